@@ -1,0 +1,73 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+namespace engine {
+
+Engine::Engine(std::uint64_t randomSeed)
+    : random_(randomSeed), tasks_(time_), timers_(time_), scenes_(*this) {
+    tasks_.setFailureSink([this](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            log_.write(std::string("task failed: ") + error.what());
+        } catch (...) {
+            log_.write("task failed");
+        }
+    });
+}
+
+Engine::~Engine() = default;
+
+void Engine::frame(float realSeconds) {
+    realSeconds = std::max(0.0f, realSeconds);
+    time_.unscaledDeltaTime = realSeconds;
+    time_.unscaledTime += realSeconds;
+    time_.deltaTime = std::min(realSeconds, Time::kMaxDeltaTime) * time_.timeScale;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+
+    input_.beginFrame();
+    runStarts();
+    runFixedSteps();
+    forEachActiveComponent([](Component& component) { component.update(); });
+    timers_.runDue();
+    tasks_.resumeReady();
+    endFrame();
+}
+
+void Engine::runStarts() {
+    forEachActiveComponent([](Component& component) {
+        if (!component.started_) {
+            component.started_ = true;
+            component.start();
+        }
+    });
+}
+
+void Engine::runFixedSteps() {
+    fixedAccumulator_ += time_.deltaTime;
+    // The tolerance absorbs rounding, so 0.02 s of frames always make one step.
+    while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-6) {
+        fixedAccumulator_ -= Time::kFixedDeltaTime;
+        forEachActiveComponent([](Component& component) { component.fixedUpdate(); });
+    }
+}
+
+void Engine::endFrame() {
+    scenes_.persistentScene().removeDestroyed();
+    scenes_.activeScene().removeDestroyed();
+    scenes_.applyPendingLoad();
+}
+
+void Engine::notifyFocus(bool hasFocus) {
+    forEachActiveComponent([hasFocus](Component& component) { component.onApplicationFocus(hasFocus); });
+}
+
+void Engine::notifyPause(bool paused) {
+    forEachActiveComponent([paused](Component& component) { component.onApplicationPause(paused); });
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Input.h"
+#include "engine/SceneManager.h"
+#include "engine/TaskScheduler.h"
+#include "engine/Time.h"
+#include "engine/TimerQueue.h"
+#include "engine/platform/DebugLog.h"
+#include "engine/platform/Random.h"
+
+namespace engine {
+
+/// The engine's context: clocks, scenes, timers, tasks and services. Components reach it through their
+/// object; nothing in the engine keeps a global instance.
+///
+/// One frame: starts → fixed steps (fixedUpdate, physics, contacts) → updates → timers → tasks →
+/// end of frame (destruction, scene load). Rendering is asked for separately by the main loop.
+class Engine {
+  public:
+    explicit Engine(std::uint64_t randomSeed);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// Runs one frame that lasted `realSeconds` of real time.
+    void frame(float realSeconds);
+    /// Focus and pause notifications from the system, delivered between frames.
+    void notifyFocus(bool hasFocus);
+    void notifyPause(bool paused);
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    void setTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }
+    TaskScheduler& tasks() { return tasks_; }
+    TimerQueue& timers() { return timers_; }
+    SceneManager& scenes() { return scenes_; }
+    DebugLog& log() { return log_; }
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    void setTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
+    int targetFrameRate() const { return targetFrameRate_; }
+    void setKeepScreenAwake(bool awake) { keepScreenAwake_ = awake; }
+    bool keepScreenAwake() const { return keepScreenAwake_; }
+
+  private:
+    template <typename Call>
+    void forEachActiveComponent(Call&& call) {
+        scenes_.persistentScene().forEachActiveComponent(call);
+        scenes_.activeScene().forEachActiveComponent(call);
+    }
+    void runStarts();
+    void runFixedSteps();
+    void endFrame();
+
+    Time time_;
+    double fixedAccumulator_ = 0.0;
+    DebugLog log_;
+    Input input_;
+    Random random_;
+    TaskScheduler tasks_;
+    TimerQueue timers_;
+    SceneManager scenes_;  // last: its objects' teardown still uses tasks and timers
+    bool quitRequested_ = false;
+    int targetFrameRate_ = 60;
+    bool keepScreenAwake_ = false;
+};
+
+}  // namespace engine

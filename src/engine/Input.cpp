@@ -1,0 +1,56 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+std::optional<Input::Axis> Input::axisNamed(std::string_view name) {
+    if (name == "Horizontal") return Axis::Horizontal;
+    return std::nullopt;
+}
+
+std::optional<Input::Button> Input::buttonNamed(std::string_view name) {
+    if (name == "Jump") return Button::Jump;
+    return std::nullopt;
+}
+
+void Input::setAxis(Source source, Axis /*axis*/, float value) {
+    if (!std::isfinite(value)) value = 0.0f;
+    horizontal_[static_cast<std::size_t>(source)] = std::clamp(value, -1.0f, 1.0f);
+}
+
+void Input::setButton(Source source, Button /*button*/, bool down) {
+    auto& held = jump_[static_cast<std::size_t>(source)];
+    if (down && !held) pressedSinceFrame_ = true;
+    held = down;
+}
+
+void Input::resetSource(Source source) {
+    horizontal_[static_cast<std::size_t>(source)] = 0.0f;
+    jump_[static_cast<std::size_t>(source)] = false;
+}
+
+float Input::axis(Axis /*axis*/) const {
+    float strongest = 0.0f;
+    for (float value : horizontal_) {
+        if (std::fabs(value) > std::fabs(strongest)) strongest = value;
+    }
+    return strongest;
+}
+
+bool Input::button(Button /*button*/) const { return jumpHeld_ || pressedThisFrame_; }
+
+bool Input::buttonDown(Button /*button*/) const { return pressedThisFrame_; }
+
+bool Input::buttonUp(Button /*button*/) const { return jumpHeldBefore_ && !jumpHeld_; }
+
+void Input::beginFrame() {
+    jumpHeldBefore_ = jumpHeld_;
+    jumpHeld_ = std::any_of(jump_.begin(), jump_.end(), [](bool held) { return held; });
+    // A tap that went down and up between two frames still counts as one press.
+    pressedThisFrame_ = pressedSinceFrame_;
+    pressedSinceFrame_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+/// The virtual controls the game reads: the axis "Horizontal" (−1…1) and the button "Jump". Each device
+/// feeds its own source; the axis takes the source with the largest deflection, the button is down while
+/// any source holds it.
+class Input {
+  public:
+    enum class Source { Keyboard, Gamepad, Touch, Driver, Count };
+    enum class Axis { Horizontal };
+    enum class Button { Jump };
+
+    static std::optional<Axis> axisNamed(std::string_view name);
+    static std::optional<Button> buttonNamed(std::string_view name);
+
+    void setAxis(Source source, Axis axis, float value);
+    void setButton(Source source, Button button, bool down);
+    /// Releases everything a source holds (a device unplugged, a joystick reset).
+    void resetSource(Source source);
+
+    float axis(Axis axis) const;
+    bool button(Button button) const;
+    /// Pressed since the previous frame began.
+    bool buttonDown(Button button) const;
+    bool buttonUp(Button button) const;
+
+    /// Latches the presses and releases seen since the last frame; called once at the start of a frame.
+    void beginFrame();
+
+  private:
+    static constexpr std::size_t kSources = static_cast<std::size_t>(Source::Count);
+    std::array<float, kSources> horizontal_{};
+    std::array<bool, kSources> jump_{};
+    bool jumpHeld_ = false;        ///< state at the start of this frame
+    bool jumpHeldBefore_ = false;  ///< state at the start of the previous frame
+    bool pressedSinceFrame_ = false;
+    bool pressedThisFrame_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/platform/DebugLog.h"
+
+#include <cstdio>
+
+namespace engine {
+
+void DebugLog::write(std::string_view line) {
+    if (echo_) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    if (lines_.size() >= kMaxKeptLines) lines_.erase(lines_.begin(), lines_.begin() + kMaxKeptLines / 2);
+    lines_.emplace_back(line);
+}
+
+std::vector<std::string> DebugLog::takeLines() {
+    std::vector<std::string> taken;
+    taken.swap(lines_);
+    return taken;
+}
+
+}  // namespace engine

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// Records every callback it receives into a shared journal.
+class Recorder : public Component {
+  public:
+    Recorder(std::vector<std::string>& journal, std::string label)
+        : journal_(journal), label_(std::move(label)) {}
+    void awake() override { note("awake"); }
+    void onEnable() override { note("enable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void onDisable() override { note("disable"); }
+    void onDestroy() override { note("destroy"); }
+
+  private:
+    void note(const char* what) { journal_.push_back(label_ + ":" + what); }
+    std::vector<std::string>& journal_;
+    std::string label_;
+};
+
+struct EngineFixture : ::testing::Test {
+    std::vector<std::string> journal;  // outlives the engine, whose teardown still writes to it
+    Engine engine{1};
+
+    void SetUp() override {
+        engine.scenes().registerScene(0, [](Scene& scene) { scene.create("Home"); });
+        engine.scenes().registerScene(1, [](Scene& scene) { scene.create("Game"); });
+        engine.scenes().loadScene(0);
+        engine.scenes().applyPendingLoad();
+    }
+    Scene& scene() { return engine.scenes().activeScene(); }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) engine.frame(kFrame);
+    }
+};
+
+}  // namespace
+
+TEST_F(EngineFixture, BuilderWiresObjectsBeforeAnyoneWakesThenStartPrecedesFirstUpdate) {
+    {
+        Scene::Construction construction(scene());
+        scene().create("A").addComponent<Recorder>(journal, "a");
+        scene().create("B").addComponent<Recorder>(journal, "b");
+        EXPECT_TRUE(journal.empty());
+    }
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:awake", "a:enable", "b:awake", "b:enable"}));
+    journal.clear();
+    frames(2);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a:start", "b:start", "a:update", "b:update", "a:update",
+                                                 "b:update"}));
+}
+
+TEST_F(EngineFixture, DeactivationReachesActiveChildrenAndAwakeWaitsForFirstActivation) {
+    GameObject& parent = scene().create("Parent");
+    GameObject& child = scene().create("Child", &parent);
+    GameObject& hidden = scene().create("Hidden", &parent);
+    hidden.setActive(false);
+    child.addComponent<Recorder>(journal, "child");
+    hidden.addComponent<Recorder>(journal, "hidden");
+    EXPECT_EQ(journal, (std::vector<std::string>{"child:awake", "child:enable"}));
+
+    journal.clear();
+    parent.setActive(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"child:disable"}));
+    EXPECT_FALSE(child.activeInHierarchy());
+
+    journal.clear();
+    parent.setActive(true);
+    hidden.setActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"child:enable", "hidden:awake", "hidden:enable"}));
+}
+
+TEST_F(EngineFixture, DestroyWaitsForTheEndOfTheFrameAndTakesChildren) {
+    GameObject& parent = scene().create("Parent");
+    scene().create("Child", &parent).addComponent<Recorder>(journal, "child");
+    journal.clear();
+    parent.destroy();
+    EXPECT_EQ(scene().find("Parent"), nullptr) << "a destroyed object is no longer found";
+    EXPECT_TRUE(journal.empty()) << "teardown waits for the end of the frame";
+    frames(1);
+    EXPECT_EQ(scene().find("Parent"), nullptr);
+    EXPECT_EQ(scene().find("Child"), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"child:disable", "child:destroy"}));
+}
+
+TEST_F(EngineFixture, SceneLoadKeepsSurvivingObjectsAndDestroysTheRest) {
+    GameObject& keeper = scene().create("Keeper");
+    keeper.addComponent<Recorder>(journal, "keeper");
+    keeper.surviveSceneLoads();
+    scene().create("Local").addComponent<Recorder>(journal, "local");
+    frames(1);
+    journal.clear();
+
+    engine.scenes().loadScene(1);
+    EXPECT_EQ(engine.scenes().activeIndex(), 0) << "a load waits for the end of the frame";
+    frames(1);
+    EXPECT_EQ(engine.scenes().activeIndex(), 1);
+    EXPECT_EQ(scene().find("Local"), nullptr);
+    EXPECT_NE(scene().find("Game"), nullptr);
+    EXPECT_EQ(engine.scenes().persistentScene().find("Keeper"), &keeper);
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"keeper:update", "local:update", "local:disable", "local:destroy"}));
+    journal.clear();
+    frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"keeper:update"}));
+}
+
+TEST_F(EngineFixture, TimersRunInScaledTimeAndHoldWhileTimeIsFrozen) {
+    Component& owner = scene().create("Owner").addComponent<Recorder>(journal, "owner");
+    int runs = 0;
+    owner.invokeRepeating("tick", 0.2f, 0.5f, [&] { ++runs; });
+    frames(11);  // 0.183 s
+    EXPECT_EQ(runs, 0);
+    frames(2);
+    EXPECT_EQ(runs, 1);
+    engine.setTimeScale(0.0f);
+    frames(120);
+    EXPECT_EQ(runs, 1);
+    engine.setTimeScale(1.0f);
+    frames(30);
+    EXPECT_EQ(runs, 2);
+    owner.cancelInvoke("tick");
+    frames(60);
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(owner.isInvoking("tick"));
+}
+
+TEST_F(EngineFixture, FixedStepsFollowGameTime) {
+    struct Stepper : Component {
+        int steps = 0;
+        void fixedUpdate() override { ++steps; }
+    };
+    auto& stepper = scene().create("Stepper").addComponent<Stepper>();
+    frames(60);
+    EXPECT_EQ(stepper.steps, 50);
+    engine.setTimeScale(0.0f);
+    frames(60);
+    EXPECT_EQ(stepper.steps, 50);
+}
+
+namespace {
+
+Task<int> answerAfterFrames(int frameCount) {
+    for (int i = 0; i < frameCount; ++i) co_await nextFrame();
+    co_return 42;
+}
+
+Task<> recordSteps(std::vector<std::string>& steps, const bool& gate) {
+    steps.push_back("begin");
+    co_await seconds(0.5);
+    steps.push_back("waited");
+    co_await until([&] { return gate; });
+    steps.push_back("gate");
+    const int answer = co_await answerAfterFrames(2);
+    steps.push_back("answer " + std::to_string(answer));
+}
+
+}  // namespace
+
+TEST_F(EngineFixture, TaskRunsToItsFirstWaitAtOnceThenReadsTopToBottom) {
+    Component& owner = scene().create("Owner").addComponent<Recorder>(journal, "owner");
+    std::vector<std::string> steps;
+    bool gate = false;
+    const TaskHandle handle = owner.startTask(recordSteps(steps, gate));
+    EXPECT_EQ(steps, std::vector<std::string>{"begin"});
+    frames(29);
+    EXPECT_EQ(steps.size(), 1u);
+    frames(2);
+    EXPECT_EQ(steps.back(), "waited");
+    frames(10);
+    EXPECT_EQ(steps.back(), "waited");
+    gate = true;
+    frames(1);
+    EXPECT_EQ(steps.back(), "gate");
+    frames(2);
+    EXPECT_EQ(steps.back(), "answer 42");
+    EXPECT_FALSE(owner.isRunning(handle));
+}
+
+TEST_F(EngineFixture, TaskWaitsHoldWhileTimeIsFrozen) {
+    Component& owner = scene().create("Owner").addComponent<Recorder>(journal, "owner");
+    std::vector<std::string> steps;
+    bool gate = false;
+    owner.startTask(recordSteps(steps, gate));
+    engine.setTimeScale(0.0f);
+    frames(600);
+    EXPECT_EQ(steps.size(), 1u);
+}
+
+TEST_F(EngineFixture, TaskStopsWhenStoppedOrWhenItsObjectIsDisabled) {
+    GameObject& object = scene().create("Owner");
+    Component& owner = object.addComponent<Recorder>(journal, "owner");
+    int ticks = 0;
+    auto ticker = [&]() -> Task<> {
+        for (;;) {
+            ++ticks;
+            co_await nextFrame();
+        }
+    };
+    TaskHandle first = owner.startTask(ticker());
+    frames(3);
+    EXPECT_EQ(ticks, 4);
+    owner.stopTask(first);
+    frames(3);
+    EXPECT_EQ(ticks, 4);
+
+    TaskHandle second = owner.startTask(ticker());
+    object.setActive(false);
+    frames(3);
+    object.setActive(true);
+    frames(3);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_FALSE(owner.isRunning(second));
+}
+
+TEST_F(EngineFixture, TaskThatStopsItselfEndsAtItsNextWait) {
+    Component& owner = scene().create("Owner").addComponent<Recorder>(journal, "owner");
+    int after = 0;
+    auto selfStopping = [&]() -> Task<> {
+        owner.stopAllTasks();
+        co_await nextFrame();
+        ++after;
+    };
+    owner.startTask(selfStopping());
+    frames(3);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(engine.tasks().runningCount(), 0u);
+}
+
+TEST_F(EngineFixture, ExceptionInATaskEndsOnlyThatTaskAndIsLogged) {
+    Component& owner = scene().create("Owner").addComponent<Recorder>(journal, "owner");
+    auto failing = []() -> Task<> {
+        co_await nextFrame();
+        throw std::runtime_error("bad answer");
+    };
+    owner.startTask(failing());
+    engine.log().takeLines();
+    frames(2);
+    const auto lines = engine.log().takeLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("bad answer"), std::string::npos);
+    EXPECT_EQ(engine.tasks().runningCount(), 0u);
+}
+
+TEST_F(EngineFixture, FindByPathPrefersActiveObjects) {
+    GameObject& first = scene().create("Panel");
+    first.setActive(false);
+    GameObject& second = scene().create("Panel");
+    GameObject& button = scene().create("Button", &second);
+    EXPECT_EQ(scene().find("Panel"), &second);
+    EXPECT_EQ(scene().find("Panel/Button"), &button);
+    EXPECT_EQ(scene().find("Panel/Missing"), nullptr);
+}
+
+TEST(Random, SeededDrawsRepeatAndRespectTheirBounds) {
+    Random a(7), b(7);
+    for (int i = 0; i < 1000; ++i) {
+        const int draw = a.range(2, 5);
+        EXPECT_EQ(draw, b.range(2, 5));
+        EXPECT_GE(draw, 2);
+        EXPECT_LT(draw, 5);
+        const float f = a.range(-1.5f, 1.5f);
+        EXPECT_EQ(f, b.range(-1.5f, 1.5f));
+        EXPECT_GE(f, -1.5f);
+        EXPECT_LE(f, 1.5f);
+    }
+    EXPECT_EQ(a.range(3, 3), 3);
+}
