@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/CurlHandles.h"
+#include "engine/HttpRequest.h"
+
+namespace engine {
+
+/// A name and value pair of a form or a header list; both are sent in the order given.
+struct HttpField {
+    std::string name;
+    std::string value;
+};
+using HttpFields = std::vector<HttpField>;
+
+/// Limits every request of a client obeys. Certificates and host names are always verified.
+struct HttpClientOptions {
+    long connectTimeoutMs =
+        5000;  ///< a connection attempt gives up by itself, well before any task's time-out
+    long totalTimeoutMs = 60000;  ///< a safety net for a transfer nobody aborts
+    long maxRedirects = 5;
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;  ///< a longer answer ends in "response too large"
+    bool acceptCompression = false;               ///< offer every encoding curl can decode
+    std::string userAgent = "keepup";
+    std::string caFile;  ///< PEM certificates trusted in place of the system's bundle; empty: the system's
+};
+
+/// HTTP over curl's multi interface. Requests run in the background of the frame: `poll()`, called once
+/// per frame on the main thread, advances all of them without ever waiting. Use from one thread only.
+/// Requests may outlive their client: those still in flight when it is destroyed end with the network
+/// error "client closed".
+class HttpClient {
+  public:
+    /// Throws std::runtime_error when curl cannot start or resolves names synchronously (a lookup would
+    /// then stall a frame).
+    explicit HttpClient(HttpClientOptions options = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    /// POSTs `fields` as "application/x-www-form-urlencoded", each name and value percent-encoded, in order.
+    std::unique_ptr<HttpRequest> postForm(const std::string& url, const HttpFields& fields,
+                                          const HttpFields& headers = {});
+    /// GETs `url`; the body arrives as bytes, text or not.
+    std::unique_ptr<HttpRequest> get(const std::string& url, const HttpFields& headers = {});
+
+    /// Advances every request in flight and completes those that finished. Never blocks.
+    void poll();
+    /// Requests started and not yet done.
+    std::size_t inFlight() const { return inFlight_.size(); }
+
+    /// While false, every new request fails at once with the network error "network unreachable",
+    /// as it would on a device without any network; requests already in flight go on.
+    void setNetworkReachable(bool reachable) { networkReachable_ = reachable; }
+    bool networkReachable() const { return networkReachable_; }
+
+  private:
+    friend class HttpRequest;
+
+    std::unique_ptr<HttpRequest> start(const std::string& url, const HttpFields& headers,
+                                       const std::string* formBody);
+    /// Takes a request out of the multi handle; it is no longer in flight.
+    void detach(HttpRequest& request);
+    /// Ends every request in flight with the network error `reason`.
+    void failAll(const std::string& reason);
+
+    HttpClientOptions options_;
+    CurlMulti multi_;
+    std::unordered_set<HttpRequest*> inFlight_;
+    bool networkReachable_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/HttpRequest.h"
+
+#include "engine/HttpClient.h"
+
+namespace engine {
+
+HttpRequest::HttpRequest(std::size_t maxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
+
+HttpRequest::~HttpRequest() { abort(); }
+
+void HttpRequest::abort() {
+    if (done_) return;
+    if (client_) client_->detach(*this);
+    fail("aborted");
+}
+
+std::size_t HttpRequest::receive(char* data, std::size_t size, std::size_t count, void* self) {
+    auto& request = *static_cast<HttpRequest*>(self);
+    const std::size_t length = size * count;
+    if (length > request.maxBodyBytes_ - request.received_.size()) {
+        request.tooLarge_ = true;
+        return 0;  // anything short of `length` makes curl stop the transfer
+    }
+    request.received_.append(data, length);
+    return length;
+}
+
+void HttpRequest::finish(CURLcode code) {
+    if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) return fail("response too large");
+    if (code != CURLE_OK) return fail(errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(code));
+    curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &result_.status);
+    result_.body = std::move(received_);
+    easy_.reset();
+    headers_.reset();
+    done_ = true;
+}
+
+void HttpRequest::fail(std::string reason) {
+    result_ = HttpResult{};
+    result_.networkError = std::move(reason);
+    received_.clear();
+    easy_.reset();
+    headers_.reset();
+    done_ = true;
+}
+
+}  // namespace engine

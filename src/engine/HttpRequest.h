@@ -1,0 +1,56 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <string>
+
+#include "engine/CurlHandles.h"
+#include "engine/HttpResult.h"
+
+namespace engine {
+
+class HttpClient;
+
+/// One request started by `HttpClient`. Whoever started it owns it; destroying it while it is in flight
+/// aborts the transfer and releases its curl handle. It advances only inside `HttpClient::poll()`, so
+/// `done()` and `result()` change nowhere else. It never outlives its usefulness to curl: the client
+/// stops every request still in flight when the client itself is destroyed.
+class HttpRequest {
+  public:
+    ~HttpRequest();
+    HttpRequest(const HttpRequest&) = delete;  // curl holds pointers into the object while it runs
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
+    /// True once an answer arrived, a network error ended the request, or it was aborted.
+    bool done() const { return done_; }
+    /// The outcome; meaningful only once `done()`.
+    const HttpResult& result() const { return result_; }
+    /// Stops the transfer at once and releases its curl handle. The request becomes done with the
+    /// network error "aborted"; an answer arriving later has no effect. Does nothing once done.
+    void abort();
+
+  private:
+    friend class HttpClient;
+
+    explicit HttpRequest(std::size_t maxBodyBytes);
+
+    static std::size_t receive(char* data, std::size_t size, std::size_t count, void* self);
+    /// Turns curl's verdict on the finished transfer into the result.
+    void finish(CURLcode code);
+    /// Ends the request with a network error without an answer.
+    void fail(std::string reason);
+
+    HttpClient* client_ = nullptr;  ///< set while the request is in flight
+    CurlEasy easy_;
+    CurlList headers_;
+    std::string postBody_;  ///< curl reads the body from here while sending
+    std::string received_;
+    std::size_t maxBodyBytes_;
+    bool tooLarge_ = false;
+    char errorText_[CURL_ERROR_SIZE] = {};
+    bool done_ = false;
+    HttpResult result_;
+};
+
+}  // namespace engine
