@@ -1,0 +1,158 @@
+#include "engine/platform/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+namespace engine {
+namespace {
+
+// Another process holding the file (a second copy of the app) gets this long before a write gives up.
+constexpr int kBusyTimeoutMs = 1000;
+
+// Clears a cached statement for its next use, however the use ended.
+class StatementUse {
+  public:
+    explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+    ~StatementUse() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+
+  private:
+    sqlite3_stmt* statement_;
+};
+
+void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    // A null pointer would bind SQL NULL instead of the empty text.
+    sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
+                      SQLITE_STATIC);
+}
+
+std::string columnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
+
+}  // namespace
+
+void PreferenceStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+void PreferenceStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::path& file) {
+    const std::string where = "cannot open preference store " + file.string() + ": ";
+    if (file != ":memory:" && file.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (error) throw PreferenceStoreError(where + error.message());
+    }
+
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK) {
+        throw PreferenceStoreError(where + (db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(rc)));
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+
+    // WAL with a full sync at every commit: a commit that returned has its log frames on disk, and a
+    // kill in the middle of a commit leaves frames that the next open ignores. Should the file system
+    // refuse WAL, the rollback journal with full syncs keeps the same guarantee.
+    const char* setup =
+        "PRAGMA journal_mode = WAL;"
+        "PRAGMA synchronous = FULL;"
+        "CREATE TABLE IF NOT EXISTS preferences (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+    if (sqlite3_exec(db.get(), setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        throw PreferenceStoreError(where + sqlite3_errmsg(db.get()));
+    }
+    try {
+        return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(db)));
+    } catch (const PreferenceStoreError& error) {
+        throw PreferenceStoreError(where + error.what());
+    }
+}
+
+PreferenceStore::PreferenceStore(Database db)
+    : db_(std::move(db)),
+      get_(prepare("SELECT value FROM preferences WHERE name = ?1")),
+      set_(prepare("INSERT INTO preferences (name, value) VALUES (?1, ?2) "
+                   "ON CONFLICT (name) DO UPDATE SET value = excluded.value")),
+      remove_(prepare("DELETE FROM preferences WHERE name = ?1")),
+      deleteAll_(prepare("DELETE FROM preferences")),
+      entries_(prepare("SELECT name, value FROM preferences ORDER BY name")) {}
+
+PreferenceStore::~PreferenceStore() = default;
+
+PreferenceStore::Statement PreferenceStore::prepare(const char* sql) const {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        throw PreferenceStoreError(sqlite3_errmsg(db_.get()));
+    }
+    return Statement(statement);
+}
+
+void PreferenceStore::recordError() const { lastError_ = sqlite3_errmsg(db_.get()); }
+
+bool PreferenceStore::runWrite(sqlite3_stmt* statement) const {
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        recordError();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> PreferenceStore::get(std::string_view name) const {
+    StatementUse use(get_.get());
+    bindText(get_.get(), 1, name);
+    const int rc = sqlite3_step(get_.get());
+    if (rc == SQLITE_ROW) return columnText(get_.get(), 0);
+    if (rc != SQLITE_DONE) recordError();
+    return std::nullopt;
+}
+
+bool PreferenceStore::set(std::string_view name, std::string_view value) {
+    StatementUse use(set_.get());
+    bindText(set_.get(), 1, name);
+    bindText(set_.get(), 2, value);
+    return runWrite(set_.get());
+}
+
+bool PreferenceStore::remove(std::string_view name) {
+    StatementUse use(remove_.get());
+    bindText(remove_.get(), 1, name);
+    return runWrite(remove_.get());
+}
+
+bool PreferenceStore::deleteAll() {
+    StatementUse use(deleteAll_.get());
+    return runWrite(deleteAll_.get());
+}
+
+bool PreferenceStore::save() {
+    if (sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) !=
+        SQLITE_OK) {
+        recordError();
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::pair<std::string, std::string>> PreferenceStore::entries() const {
+    std::vector<std::pair<std::string, std::string>> result;
+    StatementUse use(entries_.get());
+    int rc;
+    while ((rc = sqlite3_step(entries_.get())) == SQLITE_ROW) {
+        result.emplace_back(columnText(entries_.get(), 0), columnText(entries_.get(), 1));
+    }
+    if (rc != SQLITE_DONE) recordError();
+    return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,314 @@
+#include "state/SuperSecured.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+#include "engine/platform/PreferenceStore.h"
+
+namespace {
+
+constexpr std::size_t kBlockSize = 16;
+constexpr std::size_t kSaltLength = 8;
+constexpr std::size_t kKeyLength = 32;
+constexpr int kKeyIterations = 1000;
+
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+// One context per direction keeps the expanded key; each use only restarts it at the fixed IV.
+struct Configuration {
+    engine::PreferenceStore* store = nullptr;
+    CipherContext encryption;
+    CipherContext decryption;
+    std::array<unsigned char, kBlockSize> iv{};
+    SuperSecured::DebugLog debugLog;
+};
+
+Configuration configuration;
+std::uint64_t keyDerivations = 0;
+
+const Configuration& configured() {
+    if (!configuration.store) throw std::logic_error("SuperSecured used before configure");
+    return configuration;
+}
+
+void log(std::string_view line) {
+    if (configuration.debugLog) configuration.debugLog(line);
+}
+
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+CipherContext makeContext(bool encrypt, const unsigned char* key, const unsigned char* iv) {
+    CipherContext context(EVP_CIPHER_CTX_new());
+    if (!context ||
+        EVP_CipherInit_ex2(context.get(), EVP_aes_256_cbc(), key, iv, encrypt ? 1 : 0, nullptr) != 1) {
+        throw std::runtime_error("cannot set up the preference cipher");
+    }
+    return context;
+}
+
+// Runs whole blocks through a context restarted at the IV, without padding.
+std::string runCipher(EVP_CIPHER_CTX* context, const unsigned char* iv, std::string_view input) {
+    std::string output(input.size(), '\0');
+    auto* out = reinterpret_cast<unsigned char*>(output.data());
+    int written = 0;
+    int finalWritten = 0;
+    if (EVP_CipherInit_ex2(context, nullptr, nullptr, iv, -1, nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context, 0) != 1 ||
+        EVP_CipherUpdate(context, out, &written, reinterpret_cast<const unsigned char*>(input.data()),
+                         static_cast<int>(input.size())) != 1 ||
+        EVP_CipherFinal_ex(context, out + written, &finalWritten) != 1 ||
+        static_cast<std::size_t>(written + finalWritten) != input.size()) {
+        throw std::runtime_error("the preference cipher failed");
+    }
+    return output;
+}
+
+int base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// Standard alphabet with "=" padding only; whitespace, line breaks and missing padding are refused.
+std::optional<std::string> decodeBase64(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::size_t padding = 0;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
+    const std::string_view body = text.substr(0, text.size() - padding);
+    if (!std::all_of(body.begin(), body.end(), [](char c) { return base64Value(c) >= 0; })) {
+        return std::nullopt;
+    }
+    std::string bytes(text.size() / 4 * 3, '\0');
+    const int decoded =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (decoded < 0) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(decoded) - padding);
+    return bytes;
+}
+
+std::string encodeBase64(std::string_view bytes) {
+    std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
+    const int length =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Numbers read as the game's platform reads them: surrounding white space and a leading "+" allowed,
+// nothing else around the digits.
+std::string_view numberText(std::string_view text) {
+    constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+    const auto first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos) return {};
+    text = text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
+    return text;
+}
+
+std::optional<std::int32_t> parseInt(std::string_view text) {
+    text = numberText(text);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Finite decimal numbers only: "nan" and "inf" are not numbers a value can hold.
+std::optional<float> parseFloat(std::string_view text) {
+    text = numberText(text);
+    float value = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The decrypted text stored under the key, when there is one that decrypts.
+std::optional<std::string> lookup(std::string_view keyName) {
+    const auto stored = configured().store->get(SuperSecured::Encrypt(keyName));
+    if (!stored) return std::nullopt;
+    auto text = SuperSecured::Decrypt(*stored);
+    if (!text) log("SuperSecured: the stored value of " + std::string(keyName) + " does not decrypt");
+    return text;
+}
+
+template <typename Number>
+Number readNumber(std::string_view keyName, Number defaultValue,
+                  std::optional<Number> (*parse)(std::string_view), const char* kind) {
+    const auto text = lookup(keyName);
+    if (!text) return defaultValue;
+    const auto value = parse(*text);
+    if (!value) {
+        log("SuperSecured: the stored value of " + std::string(keyName) + " is not " + kind);
+        return defaultValue;
+    }
+    return *value;
+}
+
+}  // namespace
+
+void SuperSecured::configure(engine::PreferenceStore& store, std::string passwordHash, std::string saltKey,
+                             std::string viKey, DebugLog debugLog) {
+    if (saltKey.size() != kSaltLength || !isAscii(saltKey)) {
+        throw ConfigurationError("the preference salt must be 8 ASCII characters");
+    }
+    if (viKey.size() != kBlockSize || !isAscii(viKey)) {
+        throw ConfigurationError("the preference initialisation vector must be 16 ASCII characters");
+    }
+    std::array<unsigned char, kKeyLength> key{};
+    ++keyDerivations;
+    if (PKCS5_PBKDF2_HMAC(passwordHash.data(), static_cast<int>(passwordHash.size()),
+                          reinterpret_cast<const unsigned char*>(saltKey.data()),
+                          static_cast<int>(saltKey.size()), kKeyIterations, EVP_sha1(),
+                          static_cast<int>(key.size()), key.data()) != 1) {
+        throw std::runtime_error("cannot derive the preference key");
+    }
+    Configuration next;
+    std::copy(viKey.begin(), viKey.end(), next.iv.begin());
+    next.encryption = makeContext(true, key.data(), next.iv.data());
+    next.decryption = makeContext(false, key.data(), next.iv.data());
+    OPENSSL_cleanse(key.data(), key.size());
+    next.store = &store;
+    next.debugLog = std::move(debugLog);
+    configuration = std::move(next);
+}
+
+std::uint64_t SuperSecured::keyDerivationCount() { return keyDerivations; }
+
+void SuperSecured::Set(std::string_view key, std::string_view value) { SetPref(key, value); }
+
+void SuperSecured::Set(std::string_view key, std::int32_t value) {
+    std::array<char, 16> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+    SetPref(key, std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
+}
+
+void SuperSecured::Set(std::string_view key, float value) {
+    const std::string text = FormatF3(value);
+    if (text.empty()) {
+        log("SuperSecured: " + std::string(key) + " not stored: the value is not a finite number");
+        return;
+    }
+    SetPref(key, text);
+}
+
+void SuperSecured::SetFloat(std::string_view key, std::string_view value) {
+    const auto number = parseFloat(value);
+    if (!number) {
+        log("SuperSecured: " + std::string(key) + " not stored: the value is not a number");
+        return;
+    }
+    Set(key, *number);
+}
+
+void SuperSecured::SetPref(std::string_view key, std::string_view value) {
+    // The store's writes are durable on return, so the save the original design made here is not needed.
+    engine::PreferenceStore& store = *configured().store;
+    if (!store.set(Encrypt(key), Encrypt(value))) {
+        log("SuperSecured: " + std::string(key) + " not stored: " + store.lastError());
+    }
+}
+
+std::string SuperSecured::GetString(std::string_view keyName, std::string defaultValue) {
+    auto text = lookup(keyName);
+    return text ? std::move(*text) : std::move(defaultValue);
+}
+
+std::int32_t SuperSecured::GetInt(std::string_view keyName, std::int32_t defaultValue) {
+    return readNumber(keyName, defaultValue, &parseInt, "a whole number");
+}
+
+float SuperSecured::GetFloat(std::string_view keyName, float defaultValue) {
+    return readNumber(keyName, defaultValue, &parseFloat, "a number");
+}
+
+std::string SuperSecured::Encrypt(std::string_view plainText) {
+    const Configuration& config = configured();
+    if (plainText.empty()) return {};
+    std::string padded(plainText);
+    padded.resize((padded.size() + kBlockSize - 1) / kBlockSize * kBlockSize, '\0');
+    return encodeBase64(runCipher(config.encryption.get(), config.iv.data(), padded));
+}
+
+std::optional<std::string> SuperSecured::Decrypt(std::string_view encryptedText) {
+    const Configuration& config = configured();
+    const auto bytes = decodeBase64(encryptedText);
+    if (!bytes || bytes->size() % kBlockSize != 0) return std::nullopt;
+    if (bytes->empty()) return std::string();
+    std::string text = runCipher(config.decryption.get(), config.iv.data(), *bytes);
+    text.erase(text.find_last_not_of('\0') + 1);
+    if (!isUtf8(text)) return std::nullopt;
+    return text;
+}
+
+void SuperSecured::DeleteAll() {
+    engine::PreferenceStore& store = *configured().store;
+    if (!store.deleteAll() || !store.save())
+        log("SuperSecured: the stored values were not deleted: " + store.lastError());
+}
+
+std::string SuperSecured::FormatF3(float value) {
+    if (!std::isfinite(value)) return {};
+    // A float times 1000 is exact in a double (24 + 10 significant bits), so rounding that product rounds
+    // the float's exact value; std::round takes halves away from zero.
+    const double thousandths = std::fabs(std::round(static_cast<double>(value) * 1000.0));
+    std::array<char, 64> digits{};
+    const auto end =
+        std::to_chars(digits.data(), digits.data() + digits.size(), thousandths, std::chars_format::fixed, 0)
+            .ptr;
+    std::string text(digits.data(), end);
+    if (text.size() < 4) text.insert(0, 4 - text.size(), '0');
+    text.insert(text.size() - 3, 1, '.');
+    if (std::signbit(value)) text.insert(0, 1, '-');
+    return text;
+}
