@@ -6,8 +6,8 @@
 
 namespace engine {
 
-Engine::Engine(std::uint64_t randomSeed)
-    : random_(randomSeed), tasks_(time_), timers_(time_), scenes_(*this) {
+Engine::Engine(std::uint64_t randomSeed, LinkOpener::Mode links)
+    : random_(randomSeed), links_(log_, links), tasks_(time_), timers_(time_), scenes_(*this) {
     tasks_.setFailureSink([this](const std::exception_ptr& failure) {
         try {
             std::rethrow_exception(failure);

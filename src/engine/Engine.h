@@ -8,7 +8,9 @@
 #include "engine/Time.h"
 #include "engine/TimerQueue.h"
 #include "engine/platform/DebugLog.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/Reachability.h"
 
 namespace engine {
 
@@ -19,7 +21,8 @@ namespace engine {
 /// end of frame (destruction, scene load). Rendering is asked for separately by the main loop.
 class Engine {
   public:
-    explicit Engine(std::uint64_t randomSeed);
+    /// `links` Record keeps opened links instead of handing them to the desktop (automation runs).
+    explicit Engine(std::uint64_t randomSeed, LinkOpener::Mode links = LinkOpener::Mode::Open);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -39,6 +42,8 @@ class Engine {
     DebugLog& log() { return log_; }
     Input& input() { return input_; }
     Random& random() { return random_; }
+    LinkOpener& links() { return links_; }
+    Reachability& reachability() { return reachability_; }
 
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -62,6 +67,8 @@ class Engine {
     DebugLog log_;
     Input input_;
     Random random_;
+    LinkOpener links_;
+    Reachability reachability_;
     TaskScheduler tasks_;
     TimerQueue timers_;
     SceneManager scenes_;  // last: its objects' teardown still uses tasks and timers

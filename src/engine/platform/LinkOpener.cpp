@@ -1,0 +1,73 @@
+#include "engine/platform/LinkOpener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/platform/DebugLog.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    return std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char expected, char actual) { return std::tolower(static_cast<unsigned char>(actual)) == expected; });
+}
+
+std::string_view schemeOf(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    return colon == std::string_view::npos ? std::string_view{} : url.substr(0, colon + 1);
+}
+
+}  // namespace
+
+bool LinkOpener::isAllowed(std::string_view url) {
+    // Control characters could smuggle a second argument or a header into the handler.
+    if (std::any_of(url.begin(), url.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+        return false;
+    }
+    if (startsWithIgnoringCase(url, "https://") || startsWithIgnoringCase(url, "http://"))
+        return url.size() > 8;
+    if (startsWithIgnoringCase(url, "tel:")) return url.size() > 4;
+    return false;
+}
+
+bool LinkOpener::open(std::string_view url) {
+    reapFinishedHandlers();
+    if (!isAllowed(url)) {
+        log_.write("link refused: scheme \"" + std::string(schemeOf(url)) + "\" is not opened");
+        return false;
+    }
+    opened_.emplace_back(url);
+    if (mode_ == Mode::Record) return true;
+
+    std::string program = "xdg-open";
+    std::string argument(url);
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        log_.write("link not opened: xdg-open is not available");
+        return false;
+    }
+    handlers_.push_back(child);
+    reapFinishedHandlers();
+    return true;
+}
+
+// xdg-open hands the link over and exits soon; it is reaped later so that the frame never waits for it.
+void LinkOpener::reapFinishedHandlers() {
+    std::erase_if(handlers_, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+LinkOpener::~LinkOpener() {
+    for (int pid : handlers_) waitpid(pid, nullptr, 0);
+}
+
+}  // namespace engine
