@@ -252,7 +252,7 @@ void SuperSecured::SetFloat(std::string_view key, std::string_view value) {
 }
 
 void SuperSecured::SetPref(std::string_view key, std::string_view value) {
-    // The store's writes are durable on return, so the save the original design made here is not needed.
+    // The store's writes are durable on return, so no separate save is needed here.
     engine::PreferenceStore& store = *configured().store;
     if (!store.set(Encrypt(key), Encrypt(value))) {
         log("SuperSecured: " + std::string(key) + " not stored: " + store.lastError());
@@ -289,6 +289,11 @@ std::optional<std::string> SuperSecured::Decrypt(std::string_view encryptedText)
     text.erase(text.find_last_not_of('\0') + 1);
     if (!isUtf8(text)) return std::nullopt;
     return text;
+}
+
+void SuperSecured::Save() {
+    engine::PreferenceStore& store = *configured().store;
+    if (!store.save()) log("SuperSecured: the store was not saved: " + store.lastError());
 }
 
 void SuperSecured::DeleteAll() {

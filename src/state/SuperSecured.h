@@ -54,6 +54,9 @@ class SuperSecured {
     /// Empty when the text is not Base64 of whole cipher blocks or does not decrypt to UTF-8.
     static std::optional<std::string> Decrypt(std::string_view encryptedText);
 
+    /// Flushes the store to a self-contained file (every write is already durable without it).
+    static void Save();
+
     /// Removes every stored entry, whatever its key, and saves the store.
     static void DeleteAll();
 

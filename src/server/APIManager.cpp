@@ -1,0 +1,125 @@
+#include "server/APIManager.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "server/ContinueAPI.h"
+#include "state/SuperSecured.h"
+
+APIManager* APIManager::insta = nullptr;
+std::optional<std::string> APIManager::login_email, APIManager::login_password;
+std::optional<std::string> APIManager::reg_fname, APIManager::reg_lname, APIManager::reg_username,
+    APIManager::reg_phone, APIManager::reg_address, APIManager::reg_email, APIManager::reg_pass,
+    APIManager::reg_cpass;
+std::optional<std::string> APIManager::reg_state, APIManager::reg_date, APIManager::reg_month, APIManager::reg_year;
+std::optional<std::string> APIManager::clientID, APIManager::accessToken, APIManager::user_name;
+std::optional<std::string> APIManager::_level_name;
+std::int32_t APIManager::_level_id = 0, APIManager::_rating = 0;
+std::int32_t APIManager::currentAttempt = 0;
+float APIManager::currentCoins = 0.0f;
+std::array<std::int32_t, APIManager::kItemCount> APIManager::localItems{};
+std::int32_t APIManager::locItem1 = 0, APIManager::locItem2 = 0;
+std::int32_t APIManager::locScoreID = 0, APIManager::locStatus = 0;
+std::int32_t APIManager::locHour = 0, APIManager::locMin = 0, APIManager::locSec = 0, APIManager::locmiliSec = 0;
+std::int32_t APIManager::bestHour = 0, APIManager::bestMin = 0, APIManager::bestSec = 0, APIManager::bestmiliSec = 0;
+std::optional<std::string> APIManager::compBestScore;
+std::int32_t APIManager::levelButtonNo = 0;
+bool APIManager::logOut = false;
+bool APIManager::isTutorial = false;
+
+void APIManager::resetStatics() {
+    insta = nullptr;
+    for (auto* text : {&login_email, &login_password, &reg_fname, &reg_lname, &reg_username, &reg_phone, &reg_address,
+                       &reg_email, &reg_pass, &reg_cpass, &reg_state, &reg_date, &reg_month, &reg_year, &clientID,
+                       &accessToken, &user_name, &_level_name, &compBestScore}) {
+        text->reset();
+    }
+    for (auto* number : {&_level_id, &_rating, &currentAttempt, &locItem1, &locItem2, &locScoreID, &locStatus,
+                         &locHour, &locMin, &locSec, &locmiliSec, &bestHour, &bestMin, &bestSec, &bestmiliSec,
+                         &levelButtonNo}) {
+        *number = 0;
+    }
+    currentCoins = 0.0f;
+    localItems.fill(0);
+    logOut = false;
+    isTutorial = false;
+}
+
+void APIManager::awake() {
+    if (insta) {
+        gameObject().destroy();
+        return;
+    }
+    insta = this;
+    isFirstInstance_ = true;
+    gameObject().surviveSceneLoads();
+    engine().setTargetFrameRate(60);
+}
+
+void APIManager::start() {
+    if (!isFirstInstance_) return;
+    engine().setKeepScreenAwake(true);
+    logOut = false;
+    SetLocaltem();
+    loadLoginState();
+    if (ContinueAPI::insta) {
+        ContinueAPI::insta->checkContinueAdvInternet(true);
+        ContinueAPI::insta->checkContinueCheckUp(true);
+        ContinueAPI::insta->checkPendingScore(true);
+    }
+}
+
+void APIManager::onDisable() {
+    if (isFirstInstance_) SuperSecured::Save();
+}
+
+void APIManager::onDestroy() {
+    if (insta == this) insta = nullptr;
+}
+
+void APIManager::SetLocaltem() {
+    for (int n = 1; n < kItemCount; ++n) localItems[n] = SuperSecured::GetInt("item_" + std::to_string(n), 0);
+    localItems[10] = 1;
+    localItems[4] = 1;
+    localItems[5] = 1;
+}
+
+void APIManager::resetLocalItem() {
+    for (int n : {14, 15, 16}) {
+        localItems[n] = 0;
+        SuperSecured::Set("item_" + std::to_string(n), std::int32_t{0});
+    }
+}
+
+void APIManager::applyServerItems(const std::int32_t* items, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int32_t n = items[i];
+        if (n < 1 || n >= kItemCount) continue;
+        if (localItems[n] == 0) SuperSecured::Set("item_" + std::to_string(n), std::int32_t{1});
+        localItems[n] = 1;
+    }
+}
+
+void APIManager::loadLoginState() {
+    auto loadText = [](std::optional<std::string>& field, const char* key) {
+        std::string stored = SuperSecured::GetString(key, "");
+        if (!stored.empty()) field = std::move(stored);
+    };
+    loadText(clientID, "customer_id");
+    loadText(accessToken, "access_token");
+    loadText(user_name, "user_name");
+    currentCoins = SuperSecured::GetFloat("coin_balance", 0.0f);
+    currentAttempt = SuperSecured::GetInt("attempts_left", 0);
+    locScoreID = SuperSecured::GetInt("score_id", 0);
+    locStatus = SuperSecured::GetInt("status", 0);
+    locHour = SuperSecured::GetInt("Hours", 0);
+    locMin = SuperSecured::GetInt("Minutes", 0);
+    locSec = SuperSecured::GetInt("Seconds", 0);
+    locmiliSec = SuperSecured::GetInt("MilliSeconds", 0);
+    _level_name = SuperSecured::GetString("level_name", "Level 1");
+    _level_id = SuperSecured::GetInt("level_id", 1);
+    _rating = SuperSecured::GetInt("rating", 0);
+}
+
+void APIManager::submitScoreBtn() {
+    // Without a game server connection the result stays stored as pending.
+}

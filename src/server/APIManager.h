@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/Component.h"
+
+/// The game server client. Its static fields are the login state: who is logged in, coins and attempts,
+/// level, owned items, the boosters chosen for the next game, the pending competitive result and the
+/// values typed into the account forms. The first instance of a run survives every scene load.
+class APIManager : public engine::Component {
+public:
+    static constexpr int kItemCount = 18;  ///< index = item number; index 0 is not an item
+
+    static APIManager* insta;
+
+    static std::optional<std::string> login_email, login_password;
+    static std::optional<std::string> reg_fname, reg_lname, reg_username, reg_phone, reg_address, reg_email,
+        reg_pass, reg_cpass;
+    static std::optional<std::string> reg_state, reg_date, reg_month, reg_year;
+    static std::optional<std::string> clientID, accessToken, user_name;
+    static std::optional<std::string> _level_name;
+    static std::int32_t _level_id, _rating;
+    static std::int32_t currentAttempt;
+    static float currentCoins;
+    static std::array<std::int32_t, kItemCount> localItems;
+    static std::int32_t locItem1, locItem2;
+    static std::int32_t locScoreID, locStatus;
+    static std::int32_t locHour, locMin, locSec, locmiliSec;
+    static std::int32_t bestHour, bestMin, bestSec, bestmiliSec;
+    static std::optional<std::string> compBestScore;
+    static std::int32_t levelButtonNo;
+    static bool logOut;
+    static bool isTutorial;
+
+    void awake() override;
+    void start() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    /// Owned items from storage; the default background, footballer and ball are always owned.
+    static void SetLocaltem();
+    /// Clears the three boosters in memory and in storage.
+    static void resetLocalItem();
+    /// Applies a server's list of owned item numbers after `resetLocalItem`; numbers outside 1…17 are
+    /// ignored.
+    static void applyServerItems(const std::int32_t* items, std::size_t count);
+
+    /// Fills the stored part of the login state from storage (start and forced logout).
+    static void loadLoginState();
+    /// Every static back to its value when the program starts (tests run several games in one process).
+    static void resetStatics();
+
+    /// Sends the finished competitive game's result; the result stays stored until the server records it.
+    void submitScoreBtn();
+
+private:
+    bool isFirstInstance_ = false;
+};
