@@ -5,7 +5,7 @@
 /// Loads the business ads, shows the ad panel at the end of a game and guards the way into the game
 /// scene. Survives every scene load.
 class AdServer : public engine::Component {
-public:
+  public:
     static AdServer* insta;
 
     void awake() override;
@@ -19,6 +19,6 @@ public:
     void checkAdLoading();
     bool adLoadInProgress() const { return loading_; }
 
-private:
+  private:
     bool loading_ = false;
 };

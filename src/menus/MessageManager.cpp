@@ -19,7 +19,9 @@ void MessageManager::onDestroy() {
 }
 
 // The overlays have no panels yet: messages go to the debug log, the overlays' states are kept.
-void MessageManager::showMessageBox(const std::string& message) { engine().log().write("message: " + message); }
+void MessageManager::showMessageBox(const std::string& message) {
+    engine().log().write("message: " + message);
+}
 
 void MessageManager::loadingShow(bool show) { loadingShown_ = show; }
 

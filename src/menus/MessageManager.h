@@ -7,7 +7,7 @@
 /// The overlays every scene reports through: message box, loading overlay, no-internet overlay and
 /// data-sync overlay. Survives every scene load.
 class MessageManager : public engine::Component {
-public:
+  public:
     static MessageManager* insta;
 
     void awake() override;
@@ -21,6 +21,6 @@ public:
 
     bool loadingShown() const { return loadingShown_; }
 
-private:
+  private:
     bool loadingShown_ = false;
 };

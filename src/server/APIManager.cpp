@@ -10,7 +10,8 @@ std::optional<std::string> APIManager::login_email, APIManager::login_password;
 std::optional<std::string> APIManager::reg_fname, APIManager::reg_lname, APIManager::reg_username,
     APIManager::reg_phone, APIManager::reg_address, APIManager::reg_email, APIManager::reg_pass,
     APIManager::reg_cpass;
-std::optional<std::string> APIManager::reg_state, APIManager::reg_date, APIManager::reg_month, APIManager::reg_year;
+std::optional<std::string> APIManager::reg_state, APIManager::reg_date, APIManager::reg_month,
+    APIManager::reg_year;
 std::optional<std::string> APIManager::clientID, APIManager::accessToken, APIManager::user_name;
 std::optional<std::string> APIManager::_level_name;
 std::int32_t APIManager::_level_id = 0, APIManager::_rating = 0;
@@ -19,8 +20,10 @@ float APIManager::currentCoins = 0.0f;
 std::array<std::int32_t, APIManager::kItemCount> APIManager::localItems{};
 std::int32_t APIManager::locItem1 = 0, APIManager::locItem2 = 0;
 std::int32_t APIManager::locScoreID = 0, APIManager::locStatus = 0;
-std::int32_t APIManager::locHour = 0, APIManager::locMin = 0, APIManager::locSec = 0, APIManager::locmiliSec = 0;
-std::int32_t APIManager::bestHour = 0, APIManager::bestMin = 0, APIManager::bestSec = 0, APIManager::bestmiliSec = 0;
+std::int32_t APIManager::locHour = 0, APIManager::locMin = 0, APIManager::locSec = 0,
+             APIManager::locmiliSec = 0;
+std::int32_t APIManager::bestHour = 0, APIManager::bestMin = 0, APIManager::bestSec = 0,
+             APIManager::bestmiliSec = 0;
 std::optional<std::string> APIManager::compBestScore;
 std::int32_t APIManager::levelButtonNo = 0;
 bool APIManager::logOut = false;
@@ -28,14 +31,14 @@ bool APIManager::isTutorial = false;
 
 void APIManager::resetStatics() {
     insta = nullptr;
-    for (auto* text : {&login_email, &login_password, &reg_fname, &reg_lname, &reg_username, &reg_phone, &reg_address,
-                       &reg_email, &reg_pass, &reg_cpass, &reg_state, &reg_date, &reg_month, &reg_year, &clientID,
-                       &accessToken, &user_name, &_level_name, &compBestScore}) {
+    for (auto* text : {&login_email, &login_password, &reg_fname, &reg_lname, &reg_username, &reg_phone,
+                       &reg_address, &reg_email, &reg_pass, &reg_cpass, &reg_state, &reg_date, &reg_month,
+                       &reg_year, &clientID, &accessToken, &user_name, &_level_name, &compBestScore}) {
         text->reset();
     }
-    for (auto* number : {&_level_id, &_rating, &currentAttempt, &locItem1, &locItem2, &locScoreID, &locStatus,
-                         &locHour, &locMin, &locSec, &locmiliSec, &bestHour, &bestMin, &bestSec, &bestmiliSec,
-                         &levelButtonNo}) {
+    for (auto* number :
+         {&_level_id, &_rating, &currentAttempt, &locItem1, &locItem2, &locScoreID, &locStatus, &locHour,
+          &locMin, &locSec, &locmiliSec, &bestHour, &bestMin, &bestSec, &bestmiliSec, &levelButtonNo}) {
         *number = 0;
     }
     currentCoins = 0.0f;

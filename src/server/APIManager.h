@@ -11,7 +11,7 @@
 /// level, owned items, the boosters chosen for the next game, the pending competitive result and the
 /// values typed into the account forms. The first instance of a run survives every scene load.
 class APIManager : public engine::Component {
-public:
+  public:
     static constexpr int kItemCount = 18;  ///< index = item number; index 0 is not an item
 
     static APIManager* insta;
@@ -56,6 +56,6 @@ public:
     /// Sends the finished competitive game's result; the result stays stored until the server records it.
     void submitScoreBtn();
 
-private:
+  private:
     bool isFirstInstance_ = false;
 };

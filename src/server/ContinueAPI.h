@@ -5,7 +5,7 @@
 /// The background work of the home scene: the connectivity probe, the periodic check-up and the retry of
 /// a pending competitive result. Survives every scene load.
 class ContinueAPI : public engine::Component {
-public:
+  public:
     static ContinueAPI* insta;
 
     void awake() override;
