@@ -1,0 +1,34 @@
+#include "CommandLine.h"
+
+#include <stdexcept>
+
+#include "FieldChecks.h"
+
+namespace devserver {
+
+CommandLine CommandLine::parse(int argc, char** argv, const std::filesystem::path& defaultConfig) {
+    CommandLine line;
+    line.config = defaultConfig;
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option != "--port" && option != "--db" && option != "--config") {
+            throw std::invalid_argument("unknown option " + option);
+        }
+        if (i + 1 >= argc) throw std::invalid_argument(option + " needs a value");
+        std::string value = argv[++i];
+        if (option == "--port") {
+            auto port = FieldChecks::integer(value);
+            if (!port || *port < 0 || *port > 65535) throw std::invalid_argument("--port takes 0 to 65535");
+            line.port = static_cast<int>(*port);
+        } else if (option == "--db") {
+            line.database = value;
+        } else {
+            line.config = value;
+        }
+    }
+    if (line.port < 0) throw std::invalid_argument("--port is required");
+    if (line.database.empty()) throw std::invalid_argument("--db is required");
+    return line;
+}
+
+}  // namespace devserver

@@ -1,0 +1,90 @@
+#include <httplib.h>
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "AdminRoutes.h"
+#include "CommandLine.h"
+#include "Database.h"
+#include "GameRoutes.h"
+#include "Gateway.h"
+#include "Services.h"
+#include "Settings.h"
+#include "WebRoutes.h"
+
+using namespace devserver;
+
+namespace {
+
+constexpr const char* kHost = "127.0.0.1";
+constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+
+// Routes answer everything they serve themselves; this covers unknown paths and empty error answers.
+httplib::Server::HandlerResponse emptyError(const httplib::Request&, httplib::Response& response) {
+    if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    const char* message = response.status == 404 ? "Not found." : "Request refused.";
+    response.set_content(Json{{"type", "error"}, {"message", message}}.dump(), "application/json");
+    return httplib::Server::HandlerResponse::Handled;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line;
+    std::optional<Settings> settings;
+    try {
+        line = CommandLine::parse(argc, argv, KEEPUP_DEVSERVER_DEFAULT_CONFIG);
+        settings = Settings::load(line.config);
+    } catch (const std::exception& error) {
+        std::cerr << "keepup-devserver: " << error.what() << '\n' << CommandLine::kUsage << '\n';
+        return 2;
+    }
+
+    // SIGINT and SIGTERM are taken by one thread with sigwait; every other thread inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        Database database(line.database);
+        Services services(*settings, database);
+        Gateway gateway(services);
+        httplib::Server server;
+        server.set_payload_max_length(kMaxRequestBytes);
+        server.set_error_handler(httplib::Server::HandlerWithResponse(emptyError));
+        GameRoutes::install(server, gateway, services);
+        WebRoutes::install(server, gateway, services);
+        AdminRoutes::install(server, services);
+
+        int port = line.port;
+        if (port == 0) {
+            port = server.bind_to_any_port(kHost);
+        } else if (!server.bind_to_port(kHost, port)) {
+            port = -1;
+        }
+        if (port <= 0) {
+            std::cerr << "keepup-devserver: cannot listen on " << kHost << ':' << line.port << '\n';
+            return 1;
+        }
+        std::cout << "listening on " << kHost << ':' << port << std::endl;
+
+        std::thread stopper([&server, stopSignals] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server.stop();
+        });
+        bool served = server.listen_after_bind();
+        if (!served) pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
+        return served ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::cerr << "keepup-devserver: " << error.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,213 @@
+#include "Settings.h"
+
+#include <toml++/toml.h>
+
+#include <stdexcept>
+
+namespace devserver {
+namespace {
+
+class Reader {
+  public:
+    Reader(const std::filesystem::path& file, const toml::table& root) : file_(file.string()), root_(root) {}
+
+    [[noreturn]] void fail(const std::string& key, const std::string& why) const {
+        throw std::runtime_error(file_ + ": " + key + ": " + why);
+    }
+
+    const toml::node& node(const toml::table& table, const std::string& prefix,
+                           const std::string& key) const {
+        const toml::node* found = table.get(key);
+        if (!found) fail(prefix + key, "missing");
+        return *found;
+    }
+
+    std::int64_t integer(const toml::table& table, const std::string& prefix, const std::string& key,
+                         std::int64_t min, std::int64_t max) const {
+        auto value = node(table, prefix, key).value_exact<std::int64_t>();
+        if (!value) fail(prefix + key, "must be an integer");
+        if (*value < min || *value > max) {
+            fail(prefix + key, "must lie between " + std::to_string(min) + " and " + std::to_string(max));
+        }
+        return *value;
+    }
+
+    std::string text(const toml::table& table, const std::string& prefix, const std::string& key) const {
+        auto value = node(table, prefix, key).value_exact<std::string>();
+        if (!value) fail(prefix + key, "must be a string");
+        return *value;
+    }
+
+    std::optional<std::string> optionalText(const toml::table& table, const std::string& prefix,
+                                            const std::string& key) const {
+        if (!table.get(key)) return std::nullopt;
+        return text(table, prefix, key);
+    }
+
+    bool boolean(const toml::table& table, const std::string& prefix, const std::string& key) const {
+        auto value = node(table, prefix, key).value_exact<bool>();
+        if (!value) fail(prefix + key, "must be true or false");
+        return *value;
+    }
+
+    const toml::table& table(const toml::table& parent, const std::string& prefix,
+                             const std::string& key) const {
+        const toml::table* found = node(parent, prefix, key).as_table();
+        if (!found) fail(prefix + key, "must be a table");
+        return *found;
+    }
+
+    const toml::array& array(const toml::table& parent, const std::string& prefix,
+                             const std::string& key) const {
+        const toml::array* found = node(parent, prefix, key).as_array();
+        if (!found) fail(prefix + key, "must be an array");
+        return *found;
+    }
+
+    const toml::table& root() const { return root_; }
+
+  private:
+    std::string file_;
+    const toml::table& root_;
+};
+
+constexpr int kLastItem = 17;
+
+std::uint32_t parseColor(const Reader& reader, const std::string& key, const std::string& text) {
+    if (text.size() != 7 || text[0] != '#') reader.fail(key, "must look like #RRGGBB");
+    std::uint32_t color = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        char c = text[i];
+        int digit = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
+        if (digit < 0) reader.fail(key, "must look like #RRGGBB");
+        color = color * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return color;
+}
+
+void readAccounts(const Reader& r, Settings& s) {
+    const auto& t = r.table(r.root(), "", "accounts");
+    s.startingCoins = r.integer(t, "accounts.", "starting_coins", 0, 1'000'000'000);
+    s.startingAttempts = static_cast<int>(r.integer(t, "accounts.", "starting_attempts", 0, 1'000'000));
+    for (const auto& item : r.array(t, "accounts.", "starting_items")) {
+        auto number = item.value_exact<std::int64_t>();
+        if (!number || *number < 1 || *number > kLastItem)
+            r.fail("accounts.starting_items", "items are 1 to 17");
+        s.startingItems.push_back(static_cast<int>(*number));
+    }
+    s.passwordIterations =
+        static_cast<int>(r.integer(t, "accounts.", "password_iterations", 1000, 10'000'000));
+}
+
+void readStore(const Reader& r, Settings& s) {
+    const auto& prices = r.table(r.table(r.root(), "", "store"), "store.", "prices");
+    for (const auto& [key, value] : prices) {
+        std::string name(key.str());
+        int item = 0;
+        try {
+            item = std::stoi(name);
+        } catch (const std::exception&) {
+            r.fail("store.prices." + name, "keys are item numbers");
+        }
+        if (std::to_string(item) != name || item < 1 || item > kLastItem) {
+            r.fail("store.prices." + name, "keys are item numbers 1 to 17");
+        }
+        auto price = value.value_exact<std::int64_t>();
+        if (!price || *price < 0) r.fail("store.prices." + name, "must be a whole number of coins");
+        s.prices[item] = *price;
+    }
+}
+
+void readLevels(const Reader& r, Settings& s) {
+    const auto& rating = r.table(r.root(), "", "rating");
+    s.winPoints = static_cast<int>(r.integer(rating, "rating.", "win_points", 0, 1'000'000));
+    s.lossPoints = static_cast<int>(r.integer(rating, "rating.", "loss_points", 0, 1'000'000));
+    s.promoteAt = static_cast<int>(r.integer(rating, "rating.", "promote_at", 1, 1'000'000));
+    s.demotedRating = static_cast<int>(r.integer(rating, "rating.", "demoted_rating", 0, s.promoteAt - 1));
+    const auto& levels = r.array(r.root(), "", "levels");
+    for (const auto& node : levels) {
+        const auto* level = node.as_table();
+        std::string prefix = "levels[" + std::to_string(s.levels.size()) + "].";
+        if (!level) r.fail(prefix, "must be a table");
+        LevelSetting setting;
+        setting.id = static_cast<int>(s.levels.size()) + 1;
+        setting.name = r.text(*level, prefix, "name");
+        setting.targetSeconds = static_cast<int>(r.integer(*level, prefix, "target_seconds", 0, 1'000'000));
+        s.levels.push_back(setting);
+    }
+    if (s.levels.empty()) r.fail("levels", "at least one level is needed");
+    const auto& boards = r.table(r.root(), "", "leaderboards");
+    s.leaderboardRows = static_cast<int>(r.integer(boards, "leaderboards.", "rows", 1, 10'000));
+}
+
+void readAds(const Reader& r, Settings& s) {
+    const auto& web = r.table(r.root(), "", "web");
+    s.escapeSlashes = r.boolean(web, "web.", "escape_slashes");
+    const toml::node* ads = r.root().get("ads");
+    if (!ads) return;  // a site without ads serves an empty list
+    const auto* list = ads->as_array();
+    if (!list) r.fail("ads", "must be an array of tables");
+    for (const auto& node : *list) {
+        std::string prefix = "ads[" + std::to_string(s.ads.size()) + "].";
+        const auto* t = node.as_table();
+        if (!t) r.fail(prefix, "must be a table");
+        AdSetting ad;
+        ad.id = static_cast<int>(r.integer(*t, prefix, "id", 1, 1'000'000'000));
+        if (s.ad(ad.id)) r.fail(prefix + "id", "is used twice");
+        ad.name = r.text(*t, prefix, "name");
+        ad.price = r.text(*t, prefix, "price");
+        ad.rating = static_cast<int>(r.integer(*t, prefix, "rating", 0, 100));
+        ad.productUrl = r.text(*t, prefix, "product_url");
+        ad.businessDomain = r.text(*t, prefix, "business_domain");
+        ad.businessName = r.text(*t, prefix, "business_name");
+        ad.businessPhoneNumber = r.text(*t, prefix, "business_phone_number");
+        ad.adClass = r.text(*t, prefix, "class");
+        ad.discount = static_cast<int>(r.integer(*t, prefix, "discount", 0, 100));
+        ad.discountedPrice = r.text(*t, prefix, "discounted_price");
+        ad.deliverable = static_cast<int>(r.integer(*t, prefix, "deliverable", 0, 1));
+        ad.lastSeen = r.text(*t, prefix, "last_seen");
+        ad.priceStatus = r.text(*t, prefix, "price_status");
+        ad.startDate = r.optionalText(*t, prefix, "start_date");
+        ad.endDate = r.optionalText(*t, prefix, "end_date");
+        ad.color = parseColor(r, prefix + "color", r.text(*t, prefix, "color"));
+        s.ads.push_back(ad);
+    }
+}
+
+}  // namespace
+
+Settings Settings::load(const std::filesystem::path& file) {
+    toml::table root;
+    try {
+        root = toml::parse_file(file.string());
+    } catch (const toml::parse_error& error) {
+        throw std::runtime_error(file.string() + ": " + std::string(error.description()));
+    }
+    Reader reader(file, root);
+    Settings settings;
+    readAccounts(reader, settings);
+    readStore(reader, settings);
+    const auto& version = reader.table(root, "", "version");
+    settings.androidVersion = reader.text(version, "version.", "android");
+    settings.iosVersion = reader.text(version, "version.", "ios");
+    readLevels(reader, settings);
+    readAds(reader, settings);
+    return settings;
+}
+
+const LevelSetting* Settings::level(int id) const {
+    if (id < 1 || id > static_cast<int>(levels.size())) return nullptr;
+    return &levels[static_cast<std::size_t>(id - 1)];
+}
+
+const AdSetting* Settings::ad(int id) const {
+    for (const auto& candidate : ads) {
+        if (candidate.id == id) return &candidate;
+    }
+    return nullptr;
+}
+
+}  // namespace devserver
