@@ -30,6 +30,7 @@ void Engine::frame(float realSeconds) {
     ++time_.frameCount;
 
     input_.beginFrame();
+    http_.poll();
     runStarts();
     runFixedSteps();
     forEachActiveComponent([](Component& component) { component.update(); });

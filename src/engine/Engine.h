@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/HttpClient.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/TaskScheduler.h"
@@ -41,6 +42,7 @@ class Engine {
     SceneManager& scenes() { return scenes_; }
     DebugLog& log() { return log_; }
     Input& input() { return input_; }
+    HttpClient& http() { return http_; }
     Random& random() { return random_; }
     LinkOpener& links() { return links_; }
     Reachability& reachability() { return reachability_; }
@@ -66,6 +68,7 @@ class Engine {
     double fixedAccumulator_ = 0.0;
     DebugLog log_;
     Input input_;
+    HttpClient http_;
     Random random_;
     LinkOpener links_;
     Reachability reachability_;
