@@ -20,14 +20,18 @@ using HttpFields = std::vector<HttpField>;
 
 /// Limits every request of a client obeys. Certificates and host names are always verified.
 struct HttpClientOptions {
-    long connectTimeoutMs =
-        5000;  ///< a connection attempt gives up by itself, well before any task's time-out
-    long totalTimeoutMs = 60000;  ///< a safety net for a transfer nobody aborts
+    /// A connection attempt gives up by itself after this, well before any request task's time-out.
+    long connectTimeoutMs = 5000;
+    /// A safety net for a transfer that nobody aborts.
+    long totalTimeoutMs = 60000;
     long maxRedirects = 5;
-    std::size_t maxBodyBytes = 16 * 1024 * 1024;  ///< a longer answer ends in "response too large"
-    bool acceptCompression = false;               ///< offer every encoding curl can decode
+    /// A longer answer ends in the network error "response too large".
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;
+    /// Offer every content encoding curl can decode.
+    bool acceptCompression = false;
     std::string userAgent = "keepup";
-    std::string caFile;  ///< PEM certificates trusted in place of the system's bundle; empty: the system's
+    /// PEM certificates trusted in place of the system's bundle; empty: the system's bundle.
+    std::string caFile;
 };
 
 /// HTTP over curl's multi interface. Requests run in the background of the frame: `poll()`, called once

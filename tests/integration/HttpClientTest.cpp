@@ -224,6 +224,35 @@ TEST_F(HttpClientTest, AbortStopsASlowAnswerAndALateAnswerChangesNothing) {
     EXPECT_TRUE(request->result().body.empty());
 }
 
+TEST_F(HttpClientTest, ATransferNobodyAbortsEndsAtTheSafetyLimit) {
+    peer.hold("/never");
+    engine::HttpClientOptions options;
+    options.totalTimeoutMs = 200;
+    HttpClient limited(options);
+    auto request = limited.get(peer.url("/never"));
+    const HttpResult& result = finish(limited, *request);
+    EXPECT_NE(result.networkError.find("timed out"), std::string::npos) << result.networkError;
+    EXPECT_EQ(limited.inFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, CompressionIsOfferedOnlyWhenAskedForAndDecodedTransparently) {
+    const std::string page(20000, 'k');
+    peer.answer("/", 200, page, "text/html");
+    engine::HttpClientOptions options;
+    options.acceptCompression = true;
+    HttpClient compressing(options);
+
+    auto plain = client.get(peer.url("/"));
+    auto compressed = compressing.get(peer.url("/"));
+    EXPECT_EQ(finish(client, *plain).body, page);
+    EXPECT_EQ(finish(compressing, *compressed).body, page);
+
+    const auto received = peer.received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].headers.count("Accept-Encoding"), 0u);
+    EXPECT_NE(received[1].header("Accept-Encoding").find("gzip"), std::string::npos);
+}
+
 TEST_F(HttpClientTest, DroppingARequestInFlightReleasesItAndSparesTheOthers) {
     peer.hold("/slow");
     peer.answer("/slow", 200, "answer");
