@@ -1,5 +1,7 @@
 #include "engine/HttpRequest.h"
 
+#include <new>
+
 #include "engine/HttpClient.h"
 
 namespace engine {
@@ -21,7 +23,11 @@ std::size_t HttpRequest::receive(char* data, std::size_t size, std::size_t count
         request.tooLarge_ = true;
         return 0;  // anything short of `length` makes curl stop the transfer
     }
-    request.received_.append(data, length);
+    try {
+        request.received_.append(data, length);
+    } catch (const std::bad_alloc&) {
+        return 0;  // an exception must not unwind through curl
+    }
     return length;
 }
 
