@@ -13,7 +13,10 @@
 namespace devserver {
 
 Answer Accounts::signup(const FormBody& form) {
-    // Hashing is slow on purpose; do it before taking the database lock.
+    Json refused = db_.transaction([&](Transaction& tx) { return SignupValidator::errors(form, tx); });
+    if (!refused.empty()) return Answer::invalid(refused);
+    // Hashing is slow on purpose, so it runs outside the database lock; the checks are made again after it
+    // because another registration may have taken the name meanwhile.
     std::string passwordHash = PasswordHash::make(form.text("password"), settings_.passwordIterations);
     return db_.transaction([&](Transaction& tx) {
         Json errors = SignupValidator::errors(form, tx);
