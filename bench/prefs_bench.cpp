@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/DebugLog.h"
 #include "engine/platform/PreferenceStore.h"
 #include "state/SuperSecured.h"
 
@@ -47,7 +48,8 @@ class ScratchStore {
 };
 
 void configure(engine::PreferenceStore& store) {
-    SuperSecured::configure(store, kDevice, kSalt, kIv, nullptr);
+    static engine::DebugLog log;
+    SuperSecured::configure(store, kDevice, kSalt, kIv, log);
 }
 
 // The cipher work of one preference operation, straight on OpenSSL: AES-256-CBC without padding on

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/DebugLog.h"
 #include "engine/platform/PreferenceStore.h"
 #include "state/SuperSecured.h"
 
@@ -15,10 +16,16 @@ void require(bool condition) {
     if (!condition) __builtin_trap();
 }
 
+engine::DebugLog& log() {
+    static engine::DebugLog log;
+    return log;
+}
+
 engine::PreferenceStore& store() {
     static const auto store = [] {
+        log().setEcho(false);
         auto opened = engine::PreferenceStore::open(":memory:");
-        SuperSecured::configure(*opened, "fuzz-device", "fuzzSalt", "fuzz-iv-16-chars", nullptr);
+        SuperSecured::configure(*opened, "fuzz-device", "fuzzSalt", "fuzz-iv-16-chars", log());
         return opened;
     }();
     return *store;
@@ -47,5 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float real = SuperSecured::GetFloat("value", -7.5f);
     require(std::isfinite(real));
     require(real == -7.5f || (text.has_value() && !SuperSecured::FormatF3(real).empty()));
+    // Kept lines would look like a leak to the fuzzer.
+    log().takeLines();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/platform/DebugLog.h"
 #include "engine/platform/PreferenceStore.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct Configuration {
     CipherContext encryption;
     CipherContext decryption;
     std::array<unsigned char, kBlockSize> iv{};
-    SuperSecured::DebugLog debugLog;
+    engine::DebugLog* log = nullptr;
 };
 
 Configuration configuration;
@@ -39,9 +40,7 @@ const Configuration& configured() {
     return configuration;
 }
 
-void log(std::string_view line) {
-    if (configuration.debugLog) configuration.debugLog(line);
-}
+void log(const std::string& line) { configuration.log->write(line); }
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -198,7 +197,7 @@ Number readNumber(std::string_view keyName, Number defaultValue,
 }  // namespace
 
 void SuperSecured::configure(engine::PreferenceStore& store, std::string passwordHash, std::string saltKey,
-                             std::string viKey, DebugLog debugLog) {
+                             std::string viKey, engine::DebugLog& debugLog) {
     if (saltKey.size() != kSaltLength || !isAscii(saltKey)) {
         throw ConfigurationError("the preference salt must be 8 ASCII characters");
     }
@@ -219,7 +218,7 @@ void SuperSecured::configure(engine::PreferenceStore& store, std::string passwor
     next.decryption = makeContext(false, key.data(), next.iv.data());
     OPENSSL_cleanse(key.data(), key.size());
     next.store = &store;
-    next.debugLog = std::move(debugLog);
+    next.log = &debugLog;
     configuration = std::move(next);
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace engine {
+class DebugLog;
 class PreferenceStore;
-}
+}  // namespace engine
 
 /// The game's only way to its stored values: key names and values are encrypted before they reach the
 /// preference store, so that both are opaque Base64 texts there. Numbers are stored as decimal text,
@@ -26,13 +26,12 @@ class SuperSecured {
         using std::invalid_argument::invalid_argument;
     };
 
-    using DebugLog = std::function<void(std::string_view line)>;
-
     /// Binds the store and derives the cipher key, once for the whole run. `passwordHash` is the device
-    /// identifier. `store` must outlive every later call. Lines never carry a secret or a stored value.
-    /// Throws ConfigurationError; a failed call leaves the earlier configuration in place.
+    /// identifier. `store` and `debugLog` must outlive every later call. Lines written to `debugLog` never
+    /// carry a secret or a stored value. Throws ConfigurationError; a failed call leaves the earlier
+    /// configuration in place.
     static void configure(engine::PreferenceStore& store, std::string passwordHash, std::string saltKey,
-                          std::string viKey, DebugLog debugLog);
+                          std::string viKey, engine::DebugLog& debugLog);
 
     static void Set(std::string_view key, std::string_view value);
     static void Set(std::string_view key, std::int32_t value);

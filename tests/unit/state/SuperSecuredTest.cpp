@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/DebugLog.h"
 #include "engine/platform/PreferenceStore.h"
 #include "state/SuperSecured.h"
 #include "support/TempFolder.h"
@@ -21,13 +22,13 @@ constexpr const char* kIv = "Qm7$wE4rT1yZ8nB3";
 class SuperSecuredTest : public testing::Test {
   protected:
     void SetUp() override {
+        log_.setEcho(false);
         store_ = PreferenceStore::open(folder_ / "prefs.sqlite");
         configureFor(kDevice);
     }
 
     void configureFor(const std::string& device) {
-        SuperSecured::configure(*store_, device, kSalt, kIv,
-                                [this](std::string_view line) { logLines_.emplace_back(line); });
+        SuperSecured::configure(*store_, device, kSalt, kIv, log_);
     }
 
     // What the store holds under the encrypted name, decrypted.
@@ -36,12 +37,18 @@ class SuperSecuredTest : public testing::Test {
         return stored ? SuperSecured::Decrypt(*stored) : std::nullopt;
     }
 
+    std::vector<std::string> logLines() {
+        for (auto& line : log_.takeLines()) logLines_.push_back(std::move(line));
+        return logLines_;
+    }
+
     void expectLogNeverContains(std::string_view secret) {
-        for (const auto& line : logLines_) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        for (const auto& line : logLines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
     }
 
     TempFolder folder_;
     std::unique_ptr<PreferenceStore> store_;
+    engine::DebugLog log_;
     std::vector<std::string> logLines_;
 };
 
@@ -134,7 +141,7 @@ TEST_F(SuperSecuredTest, AFreshStoreGivesTheCallersDefaults) {
     EXPECT_EQ(SuperSecured::GetString("level_name", "Level 1"), "Level 1");
     EXPECT_EQ(SuperSecured::GetInt("CurrentBackground", 4), 4);
     EXPECT_EQ(SuperSecured::GetFloat("coin_balance", 0), 0.0f);
-    EXPECT_TRUE(logLines_.empty());
+    EXPECT_TRUE(logLines().empty());
 }
 
 TEST_F(SuperSecuredTest, AnotherDeviceCannotReachTheEntries) {
@@ -225,8 +232,9 @@ TEST_F(SuperSecuredTest, ANonNumberIsNotStoredAndKeepsTheOldValue) {
     }
     SuperSecured::Set("coin_balance", std::numeric_limits<float>::infinity());
     EXPECT_EQ(storedText("coin_balance"), "12.500");
-    ASSERT_FALSE(logLines_.empty());
-    EXPECT_NE(logLines_.back().find("coin_balance"), std::string::npos);
+    const auto lines = logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("coin_balance"), std::string::npos);
     expectLogNeverContains("abc");
 }
 
@@ -242,8 +250,9 @@ TEST_F(SuperSecuredTest, ARefusedWriteIsLoggedWithoutItsValue) {
     sqlite3_close(other);
 
     EXPECT_EQ(SuperSecured::GetString("access_token", ""), "old-token");
-    ASSERT_EQ(logLines_.size(), 1u);
-    EXPECT_NE(logLines_[0].find("access_token"), std::string::npos);
+    const auto lines = logLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("access_token"), std::string::npos);
     expectLogNeverContains("new-secret-token");
 }
 
@@ -275,7 +284,7 @@ TEST_F(SuperSecuredTest, RefusesASaltOrIvOfTheWrongShape) {
     for (const auto& [salt, iv] : cases) {
         SCOPED_TRACE(salt + " / " + iv);
         try {
-            SuperSecured::configure(*store_, kDevice, salt, iv, nullptr);
+            SuperSecured::configure(*store_, kDevice, salt, iv, log_);
             ADD_FAILURE() << "accepted";
         } catch (const SuperSecured::ConfigurationError& error) {
             const std::string message = error.what();
