@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <string>
+
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -20,6 +23,12 @@ Engine::Engine(std::uint64_t randomSeed, LinkOpener::Mode links)
 }
 
 Engine::~Engine() = default;
+
+void Engine::attachRenderer(std::unique_ptr<Renderer> renderer) {
+    // Drawables and cameras join the draw list as they are enabled, so a second renderer would miss them.
+    if (renderer_) throw std::logic_error("the engine already has a renderer");
+    renderer_ = std::move(renderer);
+}
 
 void Engine::frame(float realSeconds) {
     realSeconds = std::max(0.0f, realSeconds);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/HttpClient.h"
 #include "engine/Input.h"
@@ -8,12 +9,15 @@
 #include "engine/TaskScheduler.h"
 #include "engine/Time.h"
 #include "engine/TimerQueue.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Reachability.h"
 
 namespace engine {
+
+class Renderer;
 
 /// The engine's context: clocks, scenes, timers, tasks and services. Components reach it through their
 /// object; nothing in the engine keeps a global instance.
@@ -46,6 +50,12 @@ class Engine {
     Random& random() { return random_; }
     LinkOpener& links() { return links_; }
     Reachability& reachability() { return reachability_; }
+    /// The drawing target, attached once by the app before scenes are built; logic-only runs have none.
+    void attachRenderer(std::unique_ptr<Renderer> renderer);
+    bool hasRenderer() const { return renderer_ != nullptr; }
+    Renderer& renderer() { return *renderer_; }
+    /// Always there; silent until `audio().openDevice()`.
+    AudioSystem& audio() { return audio_; }
 
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -74,6 +84,8 @@ class Engine {
     Reachability reachability_;
     TaskScheduler tasks_;
     TimerQueue timers_;
+    std::unique_ptr<Renderer> renderer_;
+    AudioSystem audio_{time_, log_};
     SceneManager scenes_;  // last: its objects' teardown still uses tasks and timers
     bool quitRequested_ = false;
     int targetFrameRate_ = 60;

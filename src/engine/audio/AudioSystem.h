@@ -1,0 +1,79 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipLibrary.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class DebugLog;
+struct Time;
+
+/// A sound that was started: what the automation driver reports.
+struct PlayedSound {
+    std::string clip;
+    std::string source;   ///< the source's object name
+    float volume = 0.0f;  ///< the level it plays at: 0 when muted
+    bool muted = false;
+    bool oneShot = false;
+};
+
+/// The sound output over SDL_mixer, and the clock and journal that audio sources share. It starts silent:
+/// sources play, report and time their sounds the same whether or not a device is open, so a headless run
+/// behaves like one with speakers. Whether a sound is still playing is judged from its length against the
+/// engine's real-time clock (the frames' unscaled time), which holds equally for the dummy driver and for
+/// driven runs whose frames do not follow the wall clock.
+class AudioSystem {
+  public:
+    /// Each source owns this many mixer channels: one for its clip, the rest for overlapping one-shots.
+    static constexpr int kChannelsPerSource = 4;
+
+    AudioSystem(const Time& time, DebugLog& log);
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    /// Opens the default sound device. Without one, says so once in the log and stays silent.
+    bool openDevice();
+    bool deviceOpen() const { return deviceOpen_; }
+
+    /// A clip of the library by name; nullptr (logged) for a name it does not have.
+    ClipHandle clip(std::string_view name);
+
+    /// The sounds started since the last call, oldest first.
+    std::vector<PlayedSound> takePlayed();
+    /// Seconds of real time as the frames count it.
+    double now() const;
+
+  private:
+    friend class AudioSource;
+    struct DeviceChunk;
+
+    int reserveChannels();
+    void releaseChannels(int firstChannel);
+    void start(int channel, const ClipHandle& clip, bool loop, float volume);
+    void halt(int channel);
+    void setVolume(int channel, float volume);
+    void record(PlayedSound sound);
+    Mix_Chunk* chunkFor(const ClipHandle& clip);
+    void allocateMixerChannels();
+
+    static constexpr std::size_t kMaxJournal = 1000;
+    const Time& time_;
+    DebugLog& log_;
+    bool deviceOpen_ = false;
+    bool deviceTried_ = false;
+    ClipLibrary library_;
+    std::vector<bool> blocksInUse_;
+    std::map<const AudioClip*, std::unique_ptr<DeviceChunk>> chunks_;  ///< each keeps its clip alive
+    std::vector<PlayedSound> journal_;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/render/Color.h"
+#include "engine/render/WorldDrawable.h"
+
+namespace engine {
+
+/// A polyline through world points, drawn as segments of a constant world width.
+class LineRenderer : public WorldDrawable {
+  public:
+    const std::vector<Vec2>& points() const { return points_; }
+    void setPoints(std::vector<Vec2> points) { points_ = std::move(points); }
+    std::size_t pointCount() const { return points_.size(); }
+    float width() const { return width_; }
+    void setWidth(float worldWidth) { width_ = worldWidth; }
+    Color color() const { return color_; }
+    void setColor(Color color) { color_ = color; }
+
+    /// The points' bounding box grown by the width.
+    Bounds bounds() const override;
+    void draw(const DrawContext& context) override;
+
+  private:
+    std::vector<Vec2> points_;
+    float width_ = 0.1f;
+    Color color_ = Color::white();
+    std::vector<SDL_Vertex> vertices_;  ///< reused between frames
+    std::vector<int> indices_;
+};
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/platform/DebugLog.h"
+
+namespace engine {
+
+namespace {
+
+std::runtime_error sdlFailure(const std::string& what) {
+    return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+}  // namespace
+
+std::unique_ptr<Renderer> Renderer::openWindow(const WindowOptions& options, ArtManifest manifest,
+                                               DebugLog& log) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdlFailure("cannot start the video subsystem");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SdlWindow window(SDL_CreateWindow("keepup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      std::max(options.width, 1), std::max(options.height, 1), flags));
+    if (!window) {
+        const std::runtime_error failure = sdlFailure("cannot open the window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw failure;
+    }
+    SdlRenderer renderer(
+        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!renderer) {
+        log.write(std::string("renderer: no accelerated renderer (") + SDL_GetError() +
+                  "), drawing in software");
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!renderer) {
+        const std::runtime_error failure = sdlFailure("cannot make a renderer for the window");
+        window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw failure;
+    }
+    return std::unique_ptr<Renderer>(
+        new Renderer(nullptr, std::move(window), std::move(renderer), std::move(manifest), log, true));
+}
+
+std::unique_ptr<Renderer> Renderer::headless(ScreenSize size, ArtManifest manifest, DebugLog& log) {
+    if (size.width < 1 || size.height < 1)
+        throw std::runtime_error("a headless screen needs at least 1 × 1 pixels");
+    SdlSurface target(
+        SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!target) throw sdlFailure("cannot make the headless screen");
+    SdlRenderer renderer(SDL_CreateSoftwareRenderer(target.get()));
+    if (!renderer) throw sdlFailure("cannot make the software renderer");
+    return std::unique_ptr<Renderer>(
+        new Renderer(std::move(target), nullptr, std::move(renderer), std::move(manifest), log, false));
+}
+
+Renderer::Renderer(SdlSurface target, SdlWindow window, SdlRenderer renderer, ArtManifest manifest,
+                   DebugLog& log, bool ownsVideo)
+    : log_(log),
+      ownsVideo_(ownsVideo),
+      target_(std::move(target)),
+      window_(std::move(window)),
+      renderer_(std::move(renderer)),
+      textures_(std::make_unique<TextureCache>(renderer_.get(), std::move(manifest), log)) {
+    SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+    handleResize();
+    if (isHeadless()) size_ = {target_->w, target_->h};
+}
+
+Renderer::~Renderer() {
+    textures_.reset();
+    renderer_.reset();
+    window_.reset();
+    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Renderer::handleResize() {
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) == 0 && width > 0 && height > 0)
+        size_ = {width, height};
+}
+
+void Renderer::beginFrame() {
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+}
+
+void Renderer::present() { SDL_RenderPresent(renderer_.get()); }
+
+SdlSurface Renderer::readPixels() const {
+    SdlSurface pixels(
+        SDL_CreateRGBSurfaceWithFormat(0, size_.width, size_.height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!pixels) return nullptr;
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->pixels,
+                             pixels->pitch) != 0)
+        return nullptr;
+    return pixels;
+}
+
+bool Renderer::screenshot(const std::string& path) const {
+    const SdlSurface pixels = readPixels();
+    if (!pixels || IMG_SavePNG(pixels.get(), path.c_str()) != 0) {
+        log_.write("screenshot: cannot write " + path + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

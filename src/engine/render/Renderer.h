@@ -1,0 +1,78 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/render/ArtManifest.h"
+#include "engine/render/Color.h"
+#include "engine/render/SdlHandles.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/View.h"
+#include "engine/render/WorldRenderer.h"
+
+namespace engine {
+
+class DebugLog;
+
+/// How the window opens.
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+};
+
+/// The drawing target with its textures and world draw list: a resizable window, or a headless surface
+/// of fixed size drawn by the software renderer (automation and tests; no window, no video driver needed).
+///
+/// A frame: `beginFrame`, `renderWorld`, the interface drawn through `sdl()`, then `present`.
+class Renderer {
+  public:
+    /// Opens the window "keepup" with an accelerated, vsynced renderer, falling back to the software one.
+    /// Throws std::runtime_error when no window can be made.
+    static std::unique_ptr<Renderer> openWindow(const WindowOptions& options, ArtManifest manifest,
+                                                DebugLog& log);
+    /// Throws std::runtime_error for a size below 1 × 1 or when SDL cannot make the surface.
+    static std::unique_ptr<Renderer> headless(ScreenSize size, ArtManifest manifest, DebugLog& log);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    int width() const { return size_.width; }
+    int height() const { return size_.height; }
+    bool isHeadless() const { return window_ == nullptr; }
+    /// Takes the window's new drawable size; call on a window size change. A headless screen keeps its size.
+    void handleResize();
+
+    /// Clears the screen to black.
+    void beginFrame();
+    /// Draws the scenes' world through the active camera.
+    void renderWorld() { world_.draw(renderer_.get(), *textures_); }
+    void present();
+
+    /// A copy of the frame drawn so far (ARGB8888); for a window, take it before `present`.
+    SdlSurface readPixels() const;
+    /// Writes the frame drawn so far as a PNG; false (logged) when it cannot.
+    bool screenshot(const std::string& path) const;
+
+    SDL_Renderer* sdl() const { return renderer_.get(); }
+    SDL_Window* window() const { return window_.get(); }
+    TextureCache& textures() { return *textures_; }
+    WorldRenderer& world() { return world_; }
+
+  private:
+    Renderer(SdlSurface target, SdlWindow window, SdlRenderer renderer, ArtManifest manifest, DebugLog& log,
+             bool ownsVideo);
+
+    DebugLog& log_;
+    bool ownsVideo_;
+    SdlSurface target_;  ///< the headless screen
+    SdlWindow window_;
+    SdlRenderer renderer_;
+    std::unique_ptr<TextureCache> textures_;  ///< before the renderer goes
+    WorldRenderer world_;
+    ScreenSize size_;
+};
+
+}  // namespace engine
