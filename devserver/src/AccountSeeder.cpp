@@ -33,8 +33,8 @@ Json AccountSeeder::create(const Json& spec) {
     allowAccountFields(input);
     auto userName = input.text("user_name");
     if (!userName || userName->empty()) throw AdminError(400, "user_name is required");
-    std::string hash = passwordHashFor(input, settings_.passwordIterations)
-                           .value_or(PasswordHash::make(kDefaultPassword, settings_.passwordIterations));
+    auto given = passwordHashFor(input, settings_.passwordIterations);
+    std::string hash = given ? *given : PasswordHash::make(kDefaultPassword, settings_.passwordIterations);
     return db_.transaction([&](Transaction& tx) {
         std::string email = input.text("email").value_or(*userName + "@example.test");
         if (AccountRecord::userNameTaken(tx, *userName)) throw AdminError(409, "user_name is taken");

@@ -109,6 +109,12 @@ std::optional<std::int64_t> Accounts::authenticate(const std::string& authorizat
     });
 }
 
+Answer Accounts::checkUp(std::int64_t accountId) {
+    auto account = db_.transaction([&](Transaction& tx) { return AccountRecord::load(tx, accountId); });
+    if (!account) return Answer::error(401, "Unauthenticated.");
+    return Answer::success(AccountView::checkUpData(*account, settings_));
+}
+
 Answer Accounts::verificationStatus(std::int64_t accountId, const std::string& siteUrl) {
     auto account = db_.transaction([&](Transaction& tx) { return AccountRecord::load(tx, accountId); });
     if (!account) return Answer::error(401, "Unauthenticated.");

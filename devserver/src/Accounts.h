@@ -26,6 +26,9 @@ class Accounts {
     /// The account an "Authorization: Bearer <token>" header belongs to.
     std::optional<std::int64_t> authenticate(const std::string& authorizationHeader);
 
+    /// The account's coins, attempts and level as they stand.
+    Answer checkUp(std::int64_t accountId);
+
     /// "status" 0 not verified, 1 verified, 2 banned, and the page for the user in "link".
     Answer verificationStatus(std::int64_t accountId, const std::string& siteUrl);
     /// Marks the account the verification link belongs to as verified; its user name, or nothing.

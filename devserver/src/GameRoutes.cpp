@@ -1,8 +1,5 @@
 #include "GameRoutes.h"
 
-#include "AccountRecord.h"
-#include "AccountView.h"
-
 namespace devserver {
 
 void GameRoutes::install(httplib::Server& server, Gateway& gateway, Services& s) {
@@ -31,11 +28,7 @@ void GameRoutes::install(httplib::Server& server, Gateway& gateway, Services& s)
          [&s](const Call& c) { return s.competitive.completed(*c.account, c.form); });
     post("access_store", Access::Authorised, [&s](const Call& c) { return s.store.list(*c.account); });
     post("buy_item", Access::Authorised, [&s](const Call& c) { return s.store.buy(*c.account, c.form); });
-    post("check_up", Access::Authorised, [&s](const Call& c) {
-        auto account = s.db.transaction([&](Transaction& tx) { return AccountRecord::load(tx, *c.account); });
-        if (!account) return Answer::error(401, "Unauthenticated.");
-        return Answer::success(AccountView::checkUpData(*account, s.settings));
-    });
+    post("check_up", Access::Authorised, [&s](const Call& c) { return s.accounts.checkUp(*c.account); });
     post("all_levels", Access::Authorised, [&s](const Call& c) { return s.levels.catalogue(*c.account); });
     post("leaderboards", Access::Authorised,
          [&s](const Call& c) { return s.levels.leaderboard(*c.account, c.form); });

@@ -49,6 +49,21 @@ std::string faultLabel(const std::optional<Fault>& fault) {
     return label;
 }
 
+// The answer a fault puts in place of the endpoint's own (`real`, when the endpoint ran).
+Answer replaced(const Fault& fault, const Answer* real, bool escapeSlashes) {
+    Answer forced;
+    forced.status = fault.status.value_or(fault.body ? 200 : real ? real->status : 500);
+    if (fault.body) {
+        forced.body = *fault.body;
+    } else if (real) {
+        forced.body = real->render(escapeSlashes);
+        forced.contentType = real->contentType;
+    } else {
+        forced.json = Json{{"type", "error"}, {"message", "Injected failure"}};
+    }
+    return forced;
+}
+
 RequestEntry entryFor(const Call& call) {
     RequestEntry entry;
     entry.method = call.request.method;
@@ -76,24 +91,14 @@ httplib::Server::Handler Gateway::wrap(Access access, Endpoint endpoint) {
         if (!authorization.empty()) call.account = services_.accounts.authenticate(authorization);
 
         std::optional<Fault> fault = services_.faults.take(request.path);
-        if (fault && fault->delayMs > 0)
+        if (fault && fault->delayMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+        }
 
-        Answer result;
         bool handled = !fault || fault->handle;
-        if (handled) result = answer(access, endpoint, call);
+        Answer result = handled ? answer(access, endpoint, call) : Answer();
         if (fault && (fault->status || fault->body || !handled)) {
-            Answer forced;
-            forced.status = fault->status.value_or(fault->body ? 200 : handled ? result.status : 500);
-            if (fault->body) {
-                forced.body = *fault->body;
-            } else if (handled) {
-                forced.body = result.render(services_.settings.escapeSlashes);
-                forced.contentType = result.contentType;
-            } else {
-                forced.json = Json{{"type", "error"}, {"message", "Injected failure"}};
-            }
-            result = forced;
+            result = replaced(*fault, handled ? &result : nullptr, services_.settings.escapeSlashes);
         }
 
         Fault::Damage damage = fault ? fault->damage : Fault::Damage::None;
