@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -63,6 +65,9 @@ void Engine::runFixedSteps() {
     while (fixedAccumulator_ >= Time::kFixedDeltaTime - 1e-6) {
         fixedAccumulator_ -= Time::kFixedDeltaTime;
         forEachActiveComponent([](Component& component) { component.fixedUpdate(); });
+        for (Scene* scene : {&scenes_.persistentScene(), &scenes_.activeScene()}) {
+            if (scene->hasPhysics()) scene->physics().step(Time::kFixedDeltaTime);
+        }
     }
 }
 

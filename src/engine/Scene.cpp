@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
 Scene::Scene(Engine& engine, int buildIndex) : engine_(engine), buildIndex_(buildIndex) {}
 
 Scene::~Scene() { destroyAll(); }
+
+PhysicsWorld& Scene::physics() {
+    if (!physics_) physics_ = std::make_unique<PhysicsWorld>();
+    return *physics_;
+}
 
 GameObject& Scene::create(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -66,15 +72,21 @@ void Scene::tearDown(GameObject& object) {
 }
 
 void Scene::removeDestroyed() {
-    bool any = false;
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (objects_[i]->destroyed()) {
-            tearDown(*objects_[i]);
-            any = true;
+    // A teardown callback may destroy further objects, earlier ones too: repeat until every destroyed
+    // object has been torn down exactly once, so that none is freed without its onDestroy.
+    std::vector<GameObject*> tornDown;
+    for (bool tore = true; tore;) {
+        tore = false;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* object = objects_[i].get();
+            if (!object->destroyed() || std::find(tornDown.begin(), tornDown.end(), object) != tornDown.end())
+                continue;
+            tornDown.push_back(object);
+            tearDown(*object);
+            tore = true;
         }
     }
-    if (!any) return;
+    if (tornDown.empty()) return;
     for (const auto& object : objects_) {
         if (object->destroyed()) object->detachFromParent();
         std::erase_if(object->children_, [](GameObject* child) { return child->destroyed(); });

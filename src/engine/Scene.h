@@ -10,6 +10,7 @@
 namespace engine {
 
 class Engine;
+class PhysicsWorld;
 
 /// The objects of one loaded scene (or of the scene-independent root). Objects are created in order and
 /// updated in that order.
@@ -24,6 +25,9 @@ class Scene {
 
     int buildIndex() const { return buildIndex_; }
     Engine& engine() const { return engine_; }
+    /// The scene's physics world, made on first use.
+    PhysicsWorld& physics();
+    bool hasPhysics() const { return physics_ != nullptr; }
 
     /// A new active object. Inside a construction scope its components wake only when the scope ends,
     /// so that a builder can wire objects together first.
@@ -79,6 +83,7 @@ class Scene {
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> pendingActivation_;
     int constructionDepth_ = 0;
+    std::unique_ptr<PhysicsWorld> physics_;  // outlives the objects: destroyAll runs first
 };
 
 }  // namespace engine

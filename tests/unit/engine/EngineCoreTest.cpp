@@ -94,6 +94,32 @@ TEST_F(EngineFixture, DestroyWaitsForTheEndOfTheFrameAndTakesChildren) {
     EXPECT_EQ(journal, (std::vector<std::string>{"child:disable", "child:destroy"}));
 }
 
+namespace {
+
+/// Destroys another object from its own onDestroy.
+class DestroysOnDestroy : public Component {
+  public:
+    explicit DestroysOnDestroy(GameObject& victim) : victim_(victim) {}
+    void onDestroy() override { victim_.destroy(); }
+
+  private:
+    GameObject& victim_;
+};
+
+}  // namespace
+
+TEST_F(EngineFixture, ObjectDestroyedDuringTeardownIsStillTornDown) {
+    GameObject& earlier = scene().create("Earlier");
+    earlier.addComponent<Recorder>(journal, "earlier");
+    GameObject& later = scene().create("Later");
+    later.addComponent<DestroysOnDestroy>(earlier);
+    journal.clear();
+    later.destroy();
+    scene().removeDestroyed();
+    EXPECT_EQ(scene().find("Earlier"), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"earlier:disable", "earlier:destroy"}));
+}
+
 TEST_F(EngineFixture, SceneLoadKeepsSurvivingObjectsAndDestroysTheRest) {
     GameObject& keeper = scene().create("Keeper");
     keeper.addComponent<Recorder>(journal, "keeper");
