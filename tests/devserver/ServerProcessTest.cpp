@@ -1,8 +1,12 @@
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -88,6 +92,22 @@ TEST(ServerProcess, ItsLogHoldsNoPasswordOrToken) {
          {std::string("s3cret-pass"), std::string("wrong-guess-1"), token, verifyToken}) {
         EXPECT_EQ(log.find(secret), std::string::npos) << "the log shows a secret: " << secret;
     }
+}
+
+TEST(ServerProcess, AGivenPortIsTheOneItListensOn) {
+    int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
+    int port = ntohs(address.sin_port);
+    close(probe);
+
+    DevServerProcess server({"--port", std::to_string(port)});
+    EXPECT_EQ(server.port(), port);
+    EXPECT_EQ(server.get("/").status, 200);
 }
 
 TEST(ServerProcess, UnknownPathsAnswerJson404) {
