@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <toml++/toml.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,9 +92,11 @@ class ArtTest : public ::testing::Test {
     static void SetUpTestSuite() {
         manifest_ = toml::parse_file((kArtRoot / "manifest.toml").string());
         for (const auto& [name, entry] : *manifest_["sprites"].as_table()) {
-            const toml::table& table = *entry.as_table();
-            const toml::array* size = table["size"].as_array();
-            Sprite sprite{table["file"].value_or(std::string()), 0, 0};
+            // An entry that is not a table keeps a zero size, which the decoding test reports.
+            Sprite sprite;
+            const toml::table* table = entry.as_table();
+            const toml::array* size = table != nullptr ? (*table)["size"].as_array() : nullptr;
+            if (table != nullptr) sprite.file = (*table)["file"].value_or(std::string());
             if (size != nullptr && size->size() == 2) {
                 sprite.width = (*size)[0].value_or(0);
                 sprite.height = (*size)[1].value_or(0);
