@@ -309,7 +309,9 @@ std::optional<Fault> tokenize(std::string_view text, std::size_t length, std::ve
             return std::nullopt;
         }
         if (result == JSMN_ERROR_NOMEM) {
-            tokens.resize(tokens.size() * 2);
+            // Every token starts at its own byte, so the text's length is always enough.
+            if (tokens.size() >= text.size()) return Fault{"too many values", length};
+            tokens.resize(std::min(tokens.size() * 2, text.size()));
         } else if (result == JSMN_ERROR_PART) {
             return Fault{"unexpected end of text", length};
         } else {

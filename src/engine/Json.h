@@ -38,7 +38,7 @@ class JsonValue {
     std::optional<bool> asBool() const;
     /// A number written without fraction or exponent that fits a long long; "1.0" and "1e2" are not ints.
     std::optional<long long> asInt() const;
-    /// Any number that fits a double (1e400 does not).
+    /// Any number a double can hold; one that overflows (1e400) or underflows to nothing (1e-400) is not.
     std::optional<double> asNumber() const;
 
     /// A string's text exactly as written between its quotes, escape sequences undecoded.
@@ -80,8 +80,9 @@ struct JsonMember {
 ///
 /// Accepted: RFC 8259 JSON with any value at the top, surrounded by optional whitespace. Refused with an
 /// error: anything else, including trailing text, unescaped control characters or invalid UTF-8 in
-/// strings, bad escapes, NUL bytes, nesting deeper than kMaxDepth and texts of 2 GiB or more. Lone
-/// surrogates in \u escapes are grammatical JSON and parse; only decoding such a string fails.
+/// strings, bad escapes, NUL bytes, nesting deeper than kMaxDepth and texts longer than jsmn's int
+/// offsets allow (2 GiB). Lone surrogates in \u escapes are grammatical JSON and parse; only decoding
+/// such a string fails. A byte-order mark is not JSON and is refused like any other stray byte.
 class JsonDocument {
   public:
     static constexpr int kMaxDepth = 64;

@@ -212,6 +212,7 @@ TEST(JsonTest, NumbersAreIntsOnlyWhenWrittenAsWholeNumbersThatFit) {
         {"-99999999999999999999", std::nullopt, -99999999999999999999.0},
         {"1e400", std::nullopt, std::nullopt},
         {"-1e400", std::nullopt, std::nullopt},
+        {"1e-400", std::nullopt, std::nullopt},
     };
     for (const NumberCase& c : cases) {
         const JsonDocument document = parseOk(c.text);
