@@ -20,6 +20,18 @@ AudioSystem& AudioSource::system() {
     return *system_;
 }
 
+void AudioSource::setClip(std::string_view name) { clip_ = engine().audio().clip(name); }
+
+void AudioSource::start() {
+    started_ = true;
+    if (playOnAwake_) play();
+}
+
+void AudioSource::onEnable() {
+    // The first enable comes before the source is set up; start covers it.
+    if (started_ && playOnAwake_) play();
+}
+
 void AudioSource::setMute(bool mute) {
     mute_ = mute;
     applyVolumes();
@@ -72,6 +84,10 @@ void AudioSource::playOneShot(const ClipHandle& clip, float volumeScale) {
     const int channel = firstChannel_ + 1 + static_cast<int>(slot - oneShots_.begin());
     audio.start(channel, clip, false, level(slot->scale));
     audio.record({clip->name(), gameObject().name(), level(slot->scale), mute_, true});
+}
+
+void AudioSource::playOneShot(std::string_view name, float volumeScale) {
+    playOneShot(engine().audio().clip(name), volumeScale);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "engine/audio/AudioClip.h"
@@ -18,6 +19,8 @@ class AudioSource : public Component {
 
     const ClipHandle& clip() const { return clip_; }
     void setClip(ClipHandle clip) { clip_ = std::move(clip); }
+    /// A clip of the engine's library by name; an unknown name (logged) leaves the source without a clip.
+    void setClip(std::string_view name);
     /// Takes effect at the next `play`.
     bool loop() const { return loop_; }
     void setLoop(bool loop) { loop_ = loop; }
@@ -26,6 +29,9 @@ class AudioSource : public Component {
     float volume() const { return volume_; }
     /// Clamped to 0..1.
     void setVolume(float volume);
+    /// Plays the clip before the object's first update and again whenever the object is enabled later.
+    bool playOnAwake() const { return playOnAwake_; }
+    void setPlayOnAwake(bool play) { playOnAwake_ = play; }
 
     /// Starts the clip from its beginning, restarting it if it was playing.
     void play();
@@ -36,7 +42,10 @@ class AudioSource : public Component {
     /// Plays `clip` once over whatever plays, at this source's volume times `volumeScale`; a new one-shot
     /// takes the place of the oldest when all one-shot channels are busy.
     void playOneShot(const ClipHandle& clip, float volumeScale = 1.0f);
+    void playOneShot(std::string_view name, float volumeScale = 1.0f);
 
+    void start() override;
+    void onEnable() override;
     void onDisable() override { stop(); }
 
   private:
@@ -54,6 +63,8 @@ class AudioSource : public Component {
     bool loop_ = false;
     bool mute_ = false;
     float volume_ = 1.0f;
+    bool playOnAwake_ = false;
+    bool started_ = false;
 
     AudioSystem* system_ = nullptr;  ///< set with the channels, at the first sound
     int firstChannel_ = -1;

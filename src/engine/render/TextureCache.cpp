@@ -2,9 +2,30 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/platform/DebugLog.h"
 
 namespace engine {
+
+namespace {
+
+// SDL_image keeps (leaks) what it parsed of an SVG whose size comes out as zero, so such text never reaches
+// it.
+bool declaresSize(std::string_view svg) {
+    const std::size_t open = svg.find("<svg");
+    if (open == std::string_view::npos) return false;
+    const std::size_t close = svg.find('>', open);
+    if (close == std::string_view::npos) return false;
+    const std::string_view tag = svg.substr(open, close - open);
+    const auto has = [&](std::string_view attribute) {
+        return tag.find(attribute) != std::string_view::npos;
+    };
+    return has("viewBox") || (has("width") && has("height"));
+}
+
+}  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, ArtManifest manifest, DebugLog& log)
     : renderer_(renderer), manifest_(std::move(manifest)), log_(log) {}
@@ -42,9 +63,18 @@ SDL_Point TextureCache::nativeSize(std::string_view name) const {
 TextureHandle TextureCache::rasterise(const SpriteEntry& entry) {
     SdlRw file(SDL_RWFromFile(entry.file.string().c_str(), "rb"));
     if (!file) return nullptr;
-    SdlSurface surface(entry.file.extension() == ".svg"
-                           ? IMG_LoadSizedSVG_RW(file.get(), entry.width, entry.height)
-                           : IMG_Load_RW(file.get(), 0));
+    if (entry.file.extension() != ".svg") {
+        SdlSurface surface(IMG_Load_RW(file.get(), 0));
+        return surface ? fromSurface(surface.get()) : nullptr;
+    }
+    std::string text(static_cast<std::size_t>(std::max<Sint64>(SDL_RWsize(file.get()), 0)), '\0');
+    if (SDL_RWread(file.get(), text.data(), 1, text.size()) != text.size()) return nullptr;
+    if (!declaresSize(text)) {
+        SDL_SetError("not an SVG with a width and height or a viewBox");
+        return nullptr;
+    }
+    SdlRw bytes(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
+    SdlSurface surface(IMG_LoadSizedSVG_RW(bytes.get(), entry.width, entry.height));
     return surface ? fromSurface(surface.get()) : nullptr;
 }
 
@@ -79,6 +109,8 @@ TextureHandle TextureCache::fromSurface(SDL_Surface* surface) {
     SdlTexture texture(SDL_CreateTextureFromSurface(renderer_, surface));
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    // Sprites are drawn smaller or larger than they were rasterised.
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     return std::make_shared<const Texture>(Texture{std::move(texture), surface->w, surface->h});
 }
 

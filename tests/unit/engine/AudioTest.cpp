@@ -161,8 +161,9 @@ TEST_F(AudioFixture, OneShotsCarryTheirVolumeFactorAndCountAsPlaying) {
     AudioSource& effects = source("soundSource");
     effects.setVolume(0.5f);
     effects.playOneShot(engine.audio().clip("gameOver"), 0.4f);
-    effects.playOneShot(engine.audio().clip("hit"), 0.8f);
-    effects.playOneShot(nullptr);
+    effects.playOneShot("hit", 0.8f);
+    effects.playOneShot(ClipHandle{});
+    effects.playOneShot("no-such-clip");
     const auto played = engine.audio().takePlayed();
     ASSERT_EQ(played.size(), 2u);
     EXPECT_EQ(played[0].clip, "gameOver");
@@ -176,6 +177,22 @@ TEST_F(AudioFixture, OneShotsCarryTheirVolumeFactorAndCountAsPlaying) {
     EXPECT_TRUE(effects.isPlaying());
     seconds(engine.audio().clip("gameOver")->duration());
     EXPECT_FALSE(effects.isPlaying());
+}
+
+TEST_F(AudioFixture, PlayOnAwakeStartsBeforeTheFirstUpdateAndOnEachLaterEnable) {
+    AudioSource& music = source("bgSource");
+    music.setClip("music");
+    music.setLoop(true);
+    music.setPlayOnAwake(true);
+    EXPECT_FALSE(music.isPlaying());
+    seconds(0.1);
+    EXPECT_TRUE(music.isPlaying());
+    music.gameObject().setActive(false);
+    music.gameObject().setActive(true);
+    EXPECT_TRUE(music.isPlaying());
+    const auto played = engine.audio().takePlayed();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[1].clip, "music");
 }
 
 TEST_F(AudioFixture, UnknownClipIsNullAndLogged) {

@@ -1,0 +1,124 @@
+// One world frame at 1280 × 720 in the software renderer — a background, a footballer, a ball and ten
+// obstacles — against SDL drawing the same textures at the same rectangles.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+/// The game scene's sprites through the engine, with the rectangles they land on for the bare loop.
+struct WorldFrame {
+    Engine engine{1};
+    std::vector<std::pair<TextureHandle, SDL_FRect>> drawn;
+
+    WorldFrame() {
+        engine.log().setEcho(false);
+        engine.attachRenderer(Renderer::headless(
+            {1280, 720}, ArtManifest::load(KEEPUP_SOURCE_ROOT "/assets/art/manifest.toml", engine.log()),
+            engine.log()));
+        engine.scenes().registerScene(1, [](Scene&) {});
+        engine.scenes().loadScene(1);
+        engine.scenes().applyPendingLoad();
+        Scene& scene = engine.scenes().activeScene();
+        Camera& camera = scene.create("Main Camera").addComponent<Camera>();
+        camera.setOrthographicSize(5.0f);
+        const float width = camera.halfWidth();
+
+        add(scene, "background/1", {0, 0}, {2 * width, 10}, -10);
+        add(scene, "footballer1/run/1", {-2, -3.1f}, {1.6f, 1.6f}, 5);
+        add(scene, "ball/classic", {0.5f, 1.0f}, {0.7f, 0.7f}, 6);
+        for (int i = 0; i < 10; ++i) {
+            const std::string name =
+                i < 5 ? "obstacle/sky/" + std::to_string(i + 1) : "obstacle/ground/" + std::to_string(i - 4);
+            add(scene, name, {-7.0f + 1.5f * i, i < 5 ? 3.0f : -4.0f}, {0.9f, i < 5 ? 0.9f : 1.35f}, 4);
+        }
+        // Rasterise everything once, so both loops draw the same ready textures.
+        frame();
+    }
+    void add(Scene& scene, const std::string& sprite, Vec2 position, Vec2 size, int order) {
+        GameObject& object = scene.create(sprite);
+        object.setPosition(position);
+        auto& picture = object.addComponent<SpriteRenderer>(sprite);
+        picture.setSize(size);
+        picture.setSortingOrder(order);
+        const View view = engine.renderer().world().activeCamera()->view();
+        const Vec2 centre = view.toScreen(position);
+        const float scale = view.pixelsPerUnit();
+        drawn.push_back(
+            {engine.renderer().textures().sprite(sprite),
+             {centre.x - size.x * scale / 2, centre.y - size.y * scale / 2, size.x * scale, size.y * scale}});
+    }
+    void frame() {
+        engine.renderer().renderWorld();
+        SDL_RenderFlush(engine.renderer().sdl());
+    }
+};
+
+void EngineWorldFrame(benchmark::State& state) {
+    WorldFrame world;
+    for (auto _ : state) world.frame();
+}
+BENCHMARK(EngineWorldFrame)->Unit(benchmark::kMicrosecond);
+
+void BareSdlFrame(benchmark::State& state) {
+    WorldFrame world;
+    SDL_Renderer* renderer = world.engine.renderer().sdl();
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(renderer, 49, 77, 121, 255);
+        SDL_RenderClear(renderer);
+        for (const auto& [texture, rect] : world.drawn)
+            SDL_RenderCopyF(renderer, texture->sdl(), nullptr, &rect);
+        SDL_RenderFlush(renderer);
+    }
+}
+BENCHMARK(BareSdlFrame)->Unit(benchmark::kMicrosecond);
+
+/// Prints the ratio of one run after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool representative = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
+            if (representative && !run.error_occurred)
+                realTime_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const double ours = realTime_["EngineWorldFrame"];
+        const double bare = realTime_["BareSdlFrame"];
+        if (ours <= 0 || bare <= 0) return;
+        std::printf("world frame: %.1f us, %.2fx bare SDL, %.1f%% of a 60 Hz frame\n", ours, ours / bare,
+                    100.0 * ours / (1e6 / 60.0));
+    }
+
+  private:
+    std::map<std::string, double> realTime_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
