@@ -22,7 +22,8 @@ struct ColliderSettings {
     PhysicsLayer layer = PhysicsLayer::Default;
 };
 
-/// A shape on its object's body. An object without a RigidBody gets a static body for its colliders.
+/// A shape on its object's body. An object without a RigidBody gets a static body for its colliders,
+/// a child object too: each object has a body of its own.
 /// The shape follows the object's scale as it is when the collider is enabled or changed.
 /// The shape exists while the collider is enabled and its object active; a change to any setting
 /// rebuilds it, and touches it had end and begin again within the next step.

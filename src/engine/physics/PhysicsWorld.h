@@ -21,6 +21,7 @@ class PhysicsBody;
 /// Game code never runs while Box2D solves: contacts are collected during the step and reported to the
 /// components afterwards, so a contact callback may move, switch, disable or destroy any body.
 /// Bodies never sleep, so that a collider moved into a resting body is always noticed.
+/// A body stays in the world of the scene its object woke in.
 class PhysicsWorld {
   public:
     static constexpr Vec2 kDefaultGravity{0.0f, -9.81f};
@@ -43,11 +44,9 @@ class PhysicsWorld {
     const CollisionMatrix& collisionMatrix() const { return matrix_; }
 
     /// One step of `seconds`: teleports the bodies whose objects game code moved, solves, writes the
-    /// bodies back into their objects and then reports the step's contacts. Must not be called from
-    /// inside a step's contact callbacks.
+    /// bodies back into their objects and then reports the step's contacts. A call from inside a step's
+    /// contact callbacks throws std::logic_error.
     void step(float seconds);
-
-    std::size_t bodyCount() const { return bodies_.size(); }
 
   private:
     friend class RigidBody;
