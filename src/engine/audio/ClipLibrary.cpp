@@ -16,8 +16,8 @@ SoundRecipe click() {
 }
 
 SoundRecipe kick() {
-    return {{Tone{Waveform::Sine, 190, 60, 0, 0.14f, 0.002f, 0.05f, 0.8f},
-             Tone{Waveform::Noise, 2500, 800, 0, 0.035f, 0.001f, 0.012f, 0.35f}}};
+    return {{Tone{Waveform::Sine, 190, 60, 0, 0.14f, 0.002f, 0.05f, 0.6f},
+             Tone{Waveform::Noise, 2500, 800, 0, 0.035f, 0.001f, 0.012f, 0.3f}}};
 }
 
 SoundRecipe jump() { return {{Tone{Waveform::Square, 280, 720, 0, 0.2f, 0.005f, 0.12f, 0.22f}}}; }
