@@ -286,6 +286,27 @@ TEST_F(PhysicsFixture, MovingAnObjectTeleportsItsBody) {
     EXPECT_NEAR(falling.position().y, 0.25f, 0.02f);
 }
 
+TEST_F(PhysicsFixture, RunningByMovingTheObjectKeepsTheTouchWithTheFloor) {
+    slab("Platform", 0.0f, PhysicsLayer::Platform);
+    GameObject& runner = scene().create("Runner");
+    runner.setPosition({0.0f, 0.5f});
+    runner.addComponent<RigidBody>().setFixedRotation(true);
+    runner.addComponent<BoxCollider>(Vec2{0.5f, 1.0f});
+    runner.addComponent<ContactRecorder>(journal);
+    steps(5);
+    for (int i = 0; i < 60; ++i) {
+        runner.setPosition(runner.position() + Vec2{0.05f, 0.0f});
+        steps(1);
+    }
+    const std::vector<std::string> lines = linesOf("Runner");
+    ASSERT_EQ(lines.size(), 65u);
+    EXPECT_NE(lines.front().find("enter"), std::string::npos);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_NE(lines[i].find("stay"), std::string::npos) << lines[i];
+    EXPECT_NEAR(runner.position().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(runner.position().y, 0.5f, 0.02f);
+}
+
 TEST_F(PhysicsFixture, BodyTurnsTheObjectAndWritesItsRotationInDegrees) {
     GameObject& object = ball({0.0f, 0.0f}, gravityScaled(0.0f));
     object.setRotation(30.0f);
