@@ -11,7 +11,8 @@ Number parseNumber(std::string_view option, std::string_view text) {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) {
-        throw std::invalid_argument(std::string(option) + " expects a whole number, got \"" + std::string(text) + "\"");
+        throw std::invalid_argument(std::string(option) + " expects a whole number, got \"" +
+                                    std::string(text) + "\"");
     }
     return value;
 }
@@ -37,14 +38,22 @@ CommandLine CommandLine::parse(int argc, char** argv) {
             if (i + 1 >= argc) throw std::invalid_argument(std::string(option) + " needs a value");
             return argv[++i];
         };
-        if (option == "--drive") line.drive = true;
-        else if (option == "--help" || option == "-h") line.help = true;
-        else if (option == "--config") line.configFile = std::string(value());
-        else if (option == "--set") line.overrides.emplace_back(value());
-        else if (option == "--data-dir") line.dataDir = std::string(value());
-        else if (option == "--seed") line.seed = parseNumber<std::uint64_t>(option, value());
-        else if (option == "--scene") line.startScene = parseNumber<int>(option, value());
-        else throw std::invalid_argument("unknown option " + std::string(option));
+        if (option == "--drive")
+            line.drive = true;
+        else if (option == "--help" || option == "-h")
+            line.help = true;
+        else if (option == "--config")
+            line.configFile = std::string(value());
+        else if (option == "--set")
+            line.overrides.emplace_back(value());
+        else if (option == "--data-dir")
+            line.dataDir = std::string(value());
+        else if (option == "--seed")
+            line.seed = parseNumber<std::uint64_t>(option, value());
+        else if (option == "--scene")
+            line.startScene = parseNumber<int>(option, value());
+        else
+            throw std::invalid_argument("unknown option " + std::string(option));
     }
     return line;
 }

@@ -1,1 +1,26 @@
-int main() { return 0; }
+#include <cstdio>
+#include <exception>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+    CommandLine line;
+    try {
+        line = CommandLine::parse(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "keepup: %s\n%s", error.what(), CommandLine::usage());
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(CommandLine::usage(), stdout);
+        return 0;
+    }
+    try {
+        GameApp app(line);
+        return app.run();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "keepup: %s\n", error.what());
+        return 1;
+    }
+}

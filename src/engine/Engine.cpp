@@ -30,6 +30,8 @@ void Engine::attachRenderer(std::unique_ptr<Renderer> renderer) {
     // Drawables and cameras join the draw list as they are enabled, so a second renderer would miss them.
     if (renderer_) throw std::logic_error("the engine already has a renderer");
     renderer_ = std::move(renderer);
+    // The interface lays itself out for this screen from the start, before anything is drawn.
+    ui_.setScreenSize(renderer_->width(), renderer_->height());
 }
 
 void Engine::frame(float realSeconds) {
@@ -47,6 +49,7 @@ void Engine::frame(float realSeconds) {
     forEachActiveComponent([](Component& component) { component.update(); });
     timers_.runDue();
     tasks_.resumeReady();
+    tweens_.step();
     endFrame();
 }
 

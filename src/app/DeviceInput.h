@@ -1,0 +1,33 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/Input.h"
+
+/// Feeds the keyboard (arrows or A/D, space or W or up) and gamepads into the virtual controls.
+class DeviceInput {
+  public:
+    explicit DeviceInput(engine::Input& input) : input_(input) {}
+    ~DeviceInput();
+    DeviceInput(const DeviceInput&) = delete;
+    DeviceInput& operator=(const DeviceInput&) = delete;
+
+    /// True when the event was a keyboard or gamepad event.
+    bool handle(const SDL_Event& event);
+
+  private:
+    void updateKeyboardAxis();
+    void openController(int deviceIndex);
+
+    struct ControllerCloser {
+        void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+    };
+    engine::Input& input_;
+    bool left_ = false;
+    bool right_ = false;
+    int jumpKeysHeld_ = 0;
+    std::vector<std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
+};

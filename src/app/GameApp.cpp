@@ -1,0 +1,148 @@
+#include "app/GameApp.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "app/DeviceInput.h"
+#include "driver/Driver.h"
+#include "engine/AssetPaths.h"
+#include "engine/Engine.h"
+#include "engine/platform/DeviceId.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/ArtManifest.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Ui.h"
+#include "scenes/SceneRegistry.h"
+#include "state/SuperSecured.h"
+
+namespace {
+
+std::uint64_t seedFor(const CommandLine& line) { return line.seed ? *line.seed : std::random_device{}(); }
+
+}  // namespace
+
+GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::load(line)) {
+    if (line_.drive) {
+        // Driven runs are headless and silent whatever the desktop offers.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    store_ = engine::PreferenceStore::open(settings_.dataDir / "preferences.sqlite");
+    engine_ = std::make_unique<engine::Engine>(
+        seedFor(line_), line_.drive ? engine::LinkOpener::Mode::Record : engine::LinkOpener::Mode::Open);
+    engine::Engine& engine = *engine_;
+    engine.log().setEcho(true);
+    engine::DeviceIdSources deviceSources;
+    deviceSources.fallbackFile = settings_.dataDir / "device-id";
+    SuperSecured::configure(
+        *store_, engine::deviceIdentifier(settings_.table.getString("device.id", ""), deviceSources),
+        settings_.table.getString("prefs.salt", ""), settings_.table.getString("prefs.iv", ""), engine.log());
+
+    engine::ArtManifest art = engine::ArtManifest::load(engine::assetPath("art/manifest.toml"), engine.log());
+    const engine::ScreenSize size{settings_.table.getInt("window.width", 1280),
+                                  settings_.table.getInt("window.height", 720)};
+    if (line_.drive) {
+        engine.attachRenderer(engine::Renderer::headless(size, std::move(art), engine.log()));
+    } else {
+        engine::WindowOptions window;
+        window.width = size.width;
+        window.height = size.height;
+        window.fullscreen = settings_.table.getBool("window.fullscreen", false);
+        engine.attachRenderer(engine::Renderer::openWindow(window, std::move(art), engine.log()));
+    }
+    engine.audio().openDevice();
+
+    registerScenes(engine);
+    engine.scenes().loadScene(0);
+    engine.scenes().applyPendingLoad();
+    const int start = line_.startScene.value_or(1);
+    if (start != 0) {
+        if (!engine.scenes().hasScene(start))
+            throw std::invalid_argument("there is no scene " + std::to_string(start));
+        engine.scenes().loadScene(start);
+        engine.scenes().applyPendingLoad();
+    }
+}
+
+GameApp::~GameApp() {
+    // Components save the store when they go; the engine goes before the store it writes to.
+    engine_.reset();
+    store_.reset();
+}
+
+int GameApp::run() { return line_.drive ? runDriven() : runWindow(); }
+
+void GameApp::renderFrame() {
+    engine::Renderer& renderer = engine_->renderer();
+    renderer.beginFrame();
+    renderer.renderWorld();
+    engine_->ui().draw(renderer.sdl(), &renderer.textures());
+}
+
+int GameApp::runDriven() {
+    Driver driver(
+        *engine_, *store_,
+        Driver::Hooks{[this] { renderFrame(); },
+                      [this](const std::string& path) { return engine_->renderer().screenshot(path); }});
+    driver.run(std::cin, std::cout);
+    return 0;
+}
+
+int GameApp::runWindow() {
+    engine::Engine& engine = *engine_;
+    DeviceInput devices(engine.input());
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!engine.quitRequested()) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT)
+                engine.requestQuit();
+            else if (event.type == SDL_WINDOWEVENT) {
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        engine.notifyFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        engine.notifyFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        engine.notifyPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        engine.notifyPause(false);
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        engine.renderer().handleResize();
+                        engine.ui().setScreenSize(engine.renderer().width(), engine.renderer().height());
+                        break;
+                    default:
+                        break;
+                }
+            } else if (!devices.handle(event)) {
+                engine.ui().handleEvent(event);
+            }
+        }
+        if (engine.keepScreenAwake())
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+
+        const auto now = Clock::now();
+        const float elapsed = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.frame(elapsed);
+        renderFrame();
+        engine.renderer().present();
+
+        const int rate = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
+        const auto frameEnd = now + std::chrono::microseconds(1000000 / rate);
+        if (Clock::now() < frameEnd) std::this_thread::sleep_until(frameEnd);
+    }
+    return 0;
+}

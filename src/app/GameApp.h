@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "app/Settings.h"
+
+namespace engine {
+class Engine;
+class PreferenceStore;
+}  // namespace engine
+
+/// The program: settings, the preference store, SDL, the engine with its scenes, and either the window's
+/// main loop or the automation driver.
+class GameApp {
+  public:
+    explicit GameApp(const CommandLine& line);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    int run();
+
+  private:
+    int runWindow();
+    int runDriven();
+    void renderFrame();
+
+    CommandLine line_;
+    Settings settings_;
+    std::unique_ptr<engine::PreferenceStore> store_;
+    std::unique_ptr<engine::Engine> engine_;
+};

@@ -1,0 +1,42 @@
+#include "app/Settings.h"
+
+#include <cstdlib>
+
+#include "engine/AssetPaths.h"
+
+namespace {
+
+std::filesystem::path defaultDataDir() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return std::filesystem::path(data) / "keepup";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/keepup";
+    return std::filesystem::current_path() / "keepup-data";
+}
+
+}  // namespace
+
+Settings Settings::load(const CommandLine& line) {
+    Settings settings;
+    const std::filesystem::path file = line.configFile ? std::filesystem::path(*line.configFile)
+                                                       : engine::installRoot() / "config/keepup.toml";
+    settings.table = engine::ConfigTable::load(file);
+    for (const std::string& assignment : line.overrides) settings.table.applyOverride(assignment);
+
+    // Read every typed setting once here, so that a bad value stops the start with its name.
+    const int width = settings.table.getInt("window.width", 1280);
+    const int height = settings.table.getInt("window.height", 720);
+    if (width < 64 || height < 64 || width > 16384 || height > 16384) {
+        throw engine::ConfigTable::ConfigError("window.width and window.height must be between 64 and 16384");
+    }
+    settings.table.getBool("window.fullscreen", false);
+    settings.table.getInt("sound.default", 1);
+
+    if (line.dataDir)
+        settings.dataDir = *line.dataDir;
+    else if (const std::string configured = settings.table.getString("data.dir", ""); !configured.empty())
+        settings.dataDir = configured;
+    else
+        settings.dataDir = defaultDataDir();
+    return settings;
+}

@@ -1,0 +1,261 @@
+#include "driver/Driver.h"
+
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include "driver/CommandError.h"
+#include "driver/ElementAccess.h"
+#include "driver/GameStateReport.h"
+#include "engine/Engine.h"
+#include "engine/platform/PreferenceStore.h"
+#include "state/SuperSecured.h"
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+const nlohmann::json& field(const nlohmann::json& command, const char* name) {
+    const auto it = command.find(name);
+    if (it == command.end()) throw CommandError(std::string("missing \"") + name + "\"");
+    return *it;
+}
+
+std::string textField(const nlohmann::json& command, const char* name) {
+    const auto& value = field(command, name);
+    if (!value.is_string()) throw CommandError(std::string("\"") + name + "\" must be a string");
+    return value.get<std::string>();
+}
+
+double numberField(const nlohmann::json& command, const char* name) {
+    const auto& value = field(command, name);
+    if (!value.is_number()) throw CommandError(std::string("\"") + name + "\" must be a number");
+    return value.get<double>();
+}
+
+bool boolField(const nlohmann::json& command, const char* name) {
+    const auto& value = field(command, name);
+    if (!value.is_boolean()) throw CommandError(std::string("\"") + name + "\" must be true or false");
+    return value.get<bool>();
+}
+
+}  // namespace
+
+Driver::Driver(engine::Engine& engine, engine::PreferenceStore& store, Hooks hooks)
+    : engine_(engine), store_(store), hooks_(std::move(hooks)) {}
+
+void Driver::run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!finished_ && std::getline(in, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        Json answer;
+        try {
+            answer = handle(Json::parse(line));
+        } catch (const Json::exception& error) {
+            answer = {{"ok", false}, {"error", std::string("not a JSON command: ") + error.what()}};
+            answer["frame"] = engine_.time().frameCount;
+            answer["scene"] = engine_.scenes().activeIndex();
+        }
+        out << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
+    }
+}
+
+Driver::Json Driver::handle(const Json& command) {
+    Json answer;
+    try {
+        if (!command.is_object()) throw CommandError("a command is a JSON object");
+        const std::string name = textField(command, "cmd");
+        if (name == "step")
+            answer = step(command);
+        else if (name == "until")
+            answer = until(command);
+        else if (name == "tap")
+            answer = tap(command);
+        else if (name == "type")
+            answer = type(command);
+        else if (name == "select")
+            answer = select(command);
+        else if (name == "axis") {
+            const auto axis = engine::Input::axisNamed(textField(command, "name"));
+            if (!axis) throw CommandError("no axis named " + textField(command, "name"));
+            engine_.input().setAxis(engine::Input::Source::Driver, *axis,
+                                    static_cast<float>(numberField(command, "value")));
+        } else if (name == "button") {
+            const auto button = engine::Input::buttonNamed(textField(command, "name"));
+            if (!button) throw CommandError("no button named " + textField(command, "name"));
+            engine_.input().setButton(engine::Input::Source::Driver, *button, boolField(command, "down"));
+        } else if (name == "get")
+            answer = get(command);
+        else if (name == "tree")
+            answer = tree();
+        else if (name == "state")
+            answer = state();
+        else if (name == "prefs")
+            answer = prefs(command);
+        else if (name == "load") {
+            const double index = numberField(command, "scene");
+            if (!engine_.scenes().hasScene(static_cast<int>(index))) throw CommandError("no such scene");
+            engine_.scenes().loadScene(static_cast<int>(index));
+            advanceFrame();
+        } else if (name == "set")
+            answer = place(command);
+        else if (name == "network")
+            engine_.reachability().setOverride(boolField(command, "reachable"));
+        else if (name == "focus")
+            engine_.notifyFocus(boolField(command, "value"));
+        else if (name == "pause")
+            engine_.notifyPause(boolField(command, "value"));
+        else if (name == "sounds")
+            answer = sounds();
+        else if (name == "opened")
+            answer["opened"] = engine_.links().opened();
+        else if (name == "log")
+            answer = log();
+        else if (name == "screenshot")
+            answer = screenshot(command);
+        else if (name == "quit")
+            finished_ = true;
+        else
+            throw CommandError("unknown command \"" + name + "\"");
+        answer["ok"] = true;
+    } catch (const CommandError& error) {
+        answer = {{"ok", false}, {"error", error.what()}};
+    } catch (const std::exception& error) {
+        answer = {{"ok", false}, {"error", std::string("command failed: ") + error.what()}};
+    }
+    answer["frame"] = engine_.time().frameCount;
+    answer["scene"] = engine_.scenes().activeIndex();
+    return answer;
+}
+
+void Driver::advanceFrame() {
+    if (engine_.quitRequested()) return;
+    engine_.frame(kFrameSeconds);
+}
+
+Driver::Json Driver::step(const Json& command) {
+    long frames = 0;
+    if (command.contains("frames"))
+        frames = static_cast<long>(numberField(command, "frames"));
+    else if (command.contains("seconds"))
+        frames = static_cast<long>(numberField(command, "seconds") * 60.0 + 0.5);
+    else
+        throw CommandError("step needs \"frames\" or \"seconds\"");
+    if (frames < 0 || frames > 60L * 60 * 60) throw CommandError("frames must be between 0 and 216000");
+    const double wallMs = command.contains("wall_ms") ? numberField(command, "wall_ms") : 0.0;
+    for (long i = 0; i < frames && !engine_.quitRequested(); ++i) {
+        advanceFrame();
+        if (wallMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wallMs));
+    }
+    return Json::object();
+}
+
+Driver::Json Driver::until(const Json& command) {
+    const Json& condition = field(command, "cond");
+    const double maxSeconds = numberField(command, "max_seconds");
+    // Counted in frames, so that a frozen time scale cannot make the wait endless.
+    const long maxFrames = static_cast<long>(maxSeconds * 60.0 + 0.5);
+    bool met = conditionHolds(condition);
+    for (long i = 0; !met && i < maxFrames && !engine_.quitRequested(); ++i) {
+        advanceFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        met = conditionHolds(condition);
+    }
+    return {{"met", met}};
+}
+
+bool Driver::conditionHolds(const Json& condition) const {
+    if (!condition.is_object()) throw CommandError("a condition is a JSON object");
+    if (condition.contains("all")) {
+        const Json& all = condition["all"];
+        if (!all.is_array()) throw CommandError("\"all\" takes a list of conditions");
+        for (const Json& part : all) {
+            if (!conditionHolds(part)) return false;
+        }
+        return true;
+    }
+    if (condition.contains("scene"))
+        return engine_.scenes().activeIndex() == static_cast<int>(numberField(condition, "scene"));
+    if (condition.contains("game_state")) return gameStateName(engine_) == textField(condition, "game_state");
+    if (condition.contains("net_idle"))
+        return (engine_.http().inFlight() == 0) == boolField(condition, "net_idle");
+    if (condition.contains("visible") || condition.contains("hidden") || condition.contains("text")) {
+        return elementConditionHolds(engine_, condition);
+    }
+    throw CommandError("unknown condition " + condition.dump());
+}
+
+Driver::Json Driver::prefs(const Json& command) {
+    Json answer;
+    if (command.contains("set")) {
+        const Json& values = command["set"];
+        if (!values.is_object()) throw CommandError("\"set\" takes an object of text values");
+        for (const auto& [key, value] : values.items()) {
+            if (!value.is_string()) throw CommandError("value of \"" + key + "\" must be a string");
+        }
+        for (const auto& [key, value] : values.items()) SuperSecured::Set(key, value.get<std::string>());
+    }
+    const bool raw = command.contains("raw") && boolField(command, "raw");
+    Json entries = Json::object();
+    int undecodable = 0;
+    for (const auto& [name, value] : store_.entries()) {
+        if (raw) {
+            entries[name] = value;
+            continue;
+        }
+        const auto plainName = SuperSecured::Decrypt(name);
+        const auto plainValue = SuperSecured::Decrypt(value);
+        if (plainName && plainValue)
+            entries[*plainName] = *plainValue;
+        else
+            ++undecodable;
+    }
+    answer["prefs"] = entries;
+    if (!raw) answer["undecodable"] = undecodable;
+    return answer;
+}
+
+Driver::Json Driver::state() const { return describeGameState(engine_); }
+
+Driver::Json Driver::get(const Json& command) const {
+    return describeElement(engine_, textField(command, "name"));
+}
+
+Driver::Json Driver::tree() const { return {{"elements", describeTree(engine_)}}; }
+
+Driver::Json Driver::tap(const Json& command) {
+    tapElement(engine_, textField(command, "name"));
+    advanceFrame();
+    return Json::object();
+}
+
+Driver::Json Driver::type(const Json& command) {
+    const bool endEdit = !command.contains("end") || boolField(command, "end");
+    typeIntoElement(engine_, textField(command, "name"), textField(command, "text"), endEdit);
+    advanceFrame();
+    return Json::object();
+}
+
+Driver::Json Driver::select(const Json& command) {
+    selectOption(engine_, textField(command, "name"), static_cast<int>(numberField(command, "index")));
+    advanceFrame();
+    return Json::object();
+}
+
+Driver::Json Driver::place(const Json& command) {
+    placeObject(engine_, textField(command, "name"), command);
+    return Json::object();
+}
+
+Driver::Json Driver::sounds() { return {{"sounds", takePlayedSounds(engine_)}}; }
+
+Driver::Json Driver::log() { return {{"lines", engine_.log().takeLines()}}; }
+
+Driver::Json Driver::screenshot(const Json& command) {
+    const std::string path = textField(command, "path");
+    if (!hooks_.renderFrame || !hooks_.screenshot) throw CommandError("no renderer");
+    hooks_.renderFrame();
+    if (!hooks_.screenshot(path)) throw CommandError("could not write " + path);
+    return {{"path", path}};
+}

@@ -1,0 +1,134 @@
+#include "driver/GameStateReport.h"
+
+#include "driver/CommandError.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/physics/RigidBody.h"
+#include "gameplay/Ball.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/PlayerController.h"
+#include "gameplay/UIManager.h"
+#include "server/APIManager.h"
+
+using Json = nlohmann::json;
+
+namespace {
+
+Json optionalText(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+Json vec(engine::Vec2 v) { return Json::array({v.x, v.y}); }
+
+Json body(const engine::GameObject& object, const engine::RigidBody* rb) {
+    return {{"position", vec(object.position())}, {"velocity", vec(rb ? rb->velocity() : engine::Vec2{})}};
+}
+
+Json loginState() {
+    return {{"login_email", optionalText(APIManager::login_email)},
+            {"login_password", APIManager::login_password ? Json("•••") : Json(nullptr)},
+            {"reg_fname", optionalText(APIManager::reg_fname)},
+            {"reg_lname", optionalText(APIManager::reg_lname)},
+            {"reg_username", optionalText(APIManager::reg_username)},
+            {"reg_phone", optionalText(APIManager::reg_phone)},
+            {"reg_address", optionalText(APIManager::reg_address)},
+            {"reg_email", optionalText(APIManager::reg_email)},
+            {"reg_pass", APIManager::reg_pass ? Json("•••") : Json(nullptr)},
+            {"reg_cpass", APIManager::reg_cpass ? Json("•••") : Json(nullptr)},
+            {"reg_state", optionalText(APIManager::reg_state)},
+            {"reg_date", optionalText(APIManager::reg_date)},
+            {"reg_month", optionalText(APIManager::reg_month)},
+            {"reg_year", optionalText(APIManager::reg_year)},
+            {"clientID", optionalText(APIManager::clientID)},
+            // The token is a secret: only whether there is one is reported.
+            {"accessToken", APIManager::accessToken ? Json("(set)") : Json(nullptr)},
+            {"user_name", optionalText(APIManager::user_name)},
+            {"_level_name", optionalText(APIManager::_level_name)},
+            {"_level_id", APIManager::_level_id},
+            {"_rating", APIManager::_rating},
+            {"currentAttempt", APIManager::currentAttempt},
+            {"currentCoins", APIManager::currentCoins},
+            {"localItems", APIManager::localItems},
+            {"locItem1", APIManager::locItem1},
+            {"locItem2", APIManager::locItem2},
+            {"locScoreID", APIManager::locScoreID},
+            {"locStatus", APIManager::locStatus},
+            {"locHour", APIManager::locHour},
+            {"locMin", APIManager::locMin},
+            {"locSec", APIManager::locSec},
+            {"locmiliSec", APIManager::locmiliSec},
+            {"bestHour", APIManager::bestHour},
+            {"bestMin", APIManager::bestMin},
+            {"bestSec", APIManager::bestSec},
+            {"bestmiliSec", APIManager::bestmiliSec},
+            {"compBestScore", optionalText(APIManager::compBestScore)},
+            {"levelButtonNo", APIManager::levelButtonNo},
+            {"logOut", APIManager::logOut},
+            {"isTutorial", APIManager::isTutorial}};
+}
+
+}  // namespace
+
+std::string gameStateName(engine::Engine& engine) {
+    if (engine.scenes().activeIndex() == 1) return GameManager::stateName(GameManager::CurrentGameState);
+    return "";
+}
+
+Json describeGameState(engine::Engine& engine) {
+    const bool gameScene = engine.scenes().activeIndex() == 1;
+    Json state;
+    state["game_state"] = gameScene ? Json(gameStateName(engine)) : Json(nullptr);
+    state["tutorial_state"] = nullptr;
+    state["game_type"] = GameManager::typeName(GameManager::CurrentGameType);
+    state["time"] = engine.time().time;
+    state["time_scale"] = engine.time().timeScale;
+    state["GameTime"] =
+        gameScene && UIManager::Instance ? Json(UIManager::Instance->GameTime) : Json(nullptr);
+    state["Width"] = gameScene && GameManager::Instance ? Json(GameManager::Instance->Width) : Json(nullptr);
+    state["Height"] =
+        gameScene && GameManager::Instance ? Json(GameManager::Instance->Height) : Json(nullptr);
+    state["ScoreMultiplier"] =
+        gameScene && GameManager::Instance ? Json(GameManager::Instance->ScoreMultiplier) : Json(nullptr);
+    state["ball"] = Ball::Instance ? body(Ball::Instance->gameObject(), Ball::Instance->rb) : Json(nullptr);
+    state["player"] = PlayerController::Instance
+                          ? body(PlayerController::Instance->gameObject(), PlayerController::Instance->rb)
+                          : Json(nullptr);
+    state["login"] = loginState();
+    state["quit_requested"] = engine.quitRequested();
+    return state;
+}
+
+void placeObject(engine::Engine& engine, const std::string& name, const Json& command) {
+    engine::GameObject* object = engine.scenes().activeScene().find(name);
+    if (!object) object = engine.scenes().persistentScene().find(name);
+    if (!object) throw CommandError("no object named " + name);
+    auto pair = [&](const char* key) {
+        const Json& value = command[key];
+        if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
+            throw CommandError(std::string("\"") + key + "\" must be [x, y]");
+        }
+        return engine::Vec2{value[0].get<float>(), value[1].get<float>()};
+    };
+    engine::RigidBody* rb = object->getComponent<engine::RigidBody>();
+    if (command.contains("position")) {
+        const engine::Vec2 position = pair("position");
+        if (rb)
+            rb->setPosition(position);
+        else
+            object->setPosition(position);
+    }
+    if (command.contains("velocity")) {
+        if (!rb) throw CommandError(name + " has no body");
+        rb->setVelocity(pair("velocity"));
+    }
+}
+
+Json takePlayedSounds(engine::Engine& engine) {
+    Json sounds = Json::array();
+    for (const auto& played : engine.audio().takePlayed()) {
+        sounds.push_back({{"clip", played.clip},
+                          {"source", played.source},
+                          {"volume", played.volume},
+                          {"muted", played.muted}});
+    }
+    return sounds;
+}

@@ -1,0 +1,40 @@
+#include "gameplay/AudioManagerNew.h"
+
+#include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
+#include "state/SuperSecured.h"
+
+AudioManagerNew* AudioManagerNew::instance = nullptr;
+
+void AudioManagerNew::awake() {
+    if (instance) {
+        gameObject().destroy();
+        return;
+    }
+    instance = this;
+    gameObject().surviveSceneLoads();
+    checkSound();
+}
+
+void AudioManagerNew::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void AudioManagerNew::checkSound() {
+    const bool mute = SuperSecured::GetInt("Sound", 1) == 0;
+    for (engine::AudioSource* source : {bgSource, soundSource, moveSource}) {
+        if (source) source->setMute(mute);
+    }
+}
+
+void AudioManagerNew::moveSoundPlay(bool play) {
+    if (!moveSource) return;
+    if (!play) {
+        moveSource->stop();
+        return;
+    }
+    if (moveSound.empty() || (soundSource && soundSource->isPlaying())) return;
+    moveSource->setClip(moveSound);
+    moveSource->setLoop(true);
+    moveSource->play();
+}

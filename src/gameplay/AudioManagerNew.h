@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+
+namespace engine {
+class AudioSource;
+}
+
+/// The app's three sound sources (music, one-shot effects, the running loop) and the sound setting.
+/// The first instance lives for the whole run.
+class AudioManagerNew : public engine::Component {
+  public:
+    static AudioManagerNew* instance;
+
+    engine::AudioSource* bgSource = nullptr;
+    engine::AudioSource* soundSource = nullptr;
+    engine::AudioSource* moveSource = nullptr;
+    std::string moveSound;  ///< clip name; empty for none
+
+    void awake() override;
+    void onDestroy() override;
+
+    /// Mutes all three sources when the stored "Sound" is 0.
+    void checkSound();
+    void moveSoundPlay(bool play);
+};

@@ -1,0 +1,51 @@
+#include "gameplay/Obstacle.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
+#include "gameplay/AudioManagerNew.h"
+#include "gameplay/FieldOfScene.h"
+#include "gameplay/PlayState.h"
+
+void Obstacle::start() {
+    const FieldOfScene field = FieldOfScene::of(engine());
+    Width = field.width;
+    Height = field.height;
+}
+
+void Obstacle::update() {
+    if (!PlayState::playing(engine())) {
+        Hide();
+        return;
+    }
+    const engine::Vec2 position = gameObject().position();
+    const engine::Vec2 toGo = Destination - position;
+    const float step = Speed * engine().time().deltaTime;
+    gameObject().setPosition(toGo.length() <= step ? Destination : position + toGo.normalized() * step);
+    CheckPos();
+    if (DoRotation) gameObject().local().rotation += Z_Angle * static_cast<float>(-Direction);
+}
+
+void Obstacle::CheckPos() {
+    const engine::Vec2 position = gameObject().position();
+    if (position.y < -1.0f - Height)
+        Hide();
+    else if (Direction == -1 && position.x < -1.0f - Width)
+        Hide();
+    else if (Direction == 1 && position.x > Width + 1.0f)
+        Hide();
+}
+
+void Obstacle::Hide() {
+    IsSelected = false;
+    gameObject().setActive(false);
+}
+
+void Obstacle::onContactEnter(const engine::Contact& contact) {
+    if (contact.otherTag != "Player" || !PlayState::playing(engine())) return;
+    if (AudioManagerNew* audio = AudioManagerNew::instance; audio && audio->soundSource) {
+        audio->soundSource->playOneShot(skyObstacleSound, 0.8f);
+    }
+    PlayState::endGame(engine());
+    Hide();
+}

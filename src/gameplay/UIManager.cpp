@@ -1,0 +1,243 @@
+#include "gameplay/UIManager.h"
+
+#include <cmath>
+
+#include "ads/AdServer.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/LocalClock.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TweenSystem.h"
+#include "gameplay/AudioManagerNew.h"
+#include "gameplay/Ball.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/GameTimeText.h"
+#include "gameplay/PlayerController.h"
+#include "menus/MessageManager.h"
+#include "server/APIManager.h"
+#include "server/ContinueAPI.h"
+#include "state/SuperSecured.h"
+
+UIManager* UIManager::Instance = nullptr;
+
+namespace {
+
+void playEffect(const std::string& clip, float volume) {
+    if (AudioManagerNew* audio = AudioManagerNew::instance; audio && audio->soundSource) {
+        audio->soundSource->playOneShot(clip, volume);
+    }
+}
+
+void show(engine::GameObject* object, bool visible) {
+    if (object) object->setActive(visible);
+}
+
+bool competitive() { return GameManager::CurrentGameType == GameManager::GameType::COMPETITVE; }
+
+}  // namespace
+
+float UIManager::now() const { return static_cast<float>(engine().time().time); }
+
+void UIManager::awake() {
+    Instance = this;
+    GameTime = 0.0f;
+    TimeBeforeRevive = 0.0f;
+    IsRevived = false;
+    startDateNoted = false;
+    ResetUIs();
+    SetGameStartCounter();
+    if (MessageManager::insta) MessageManager::insta->loadingShow(false);
+}
+
+void UIManager::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void UIManager::ResetUIs() {
+    show(ControllerUI, true);
+    show(TimerUI, true);
+    show(GameStartCounterUI, true);
+    show(GameOverUI, false);
+    if (CurrentAbilityImage) CurrentAbilityImage->gameObject().setActive(false);
+    if (TimerTxt) TimerTxt->setText(TimeFormate(GameTime));
+}
+
+void UIManager::SetGameStartCounter() {
+    GameStartCurrentCounter = StartCounterValue + 1;
+    if (GameStartCounterTxt) GameStartCounterTxt->setText(std::to_string(GameStartCurrentCounter));
+    StartTime = now();
+}
+
+void UIManager::update() {
+    if (isPausedCheck && !PausedCheck) {
+        PausedCheck = true;
+        engine().log().write("Game paused");
+    }
+    if (isPaused) return;
+
+    if (GameManager::CurrentGameState == GameManager::GameStates::STARTCOUNTER) {
+        const float left = StartTime + static_cast<float>(GameStartCurrentCounter) - now();
+        const auto whole = static_cast<std::int32_t>(std::trunc(left));
+        if (GameStartCounterTxt) GameStartCounterTxt->setText(std::to_string(whole));
+        if (whole == 0) {
+            show(GameStartCounterUI, false);
+            GameManager::CurrentGameState = GameManager::GameStates::PLAY;
+            if (Ball::Instance) Ball::Instance->StartForce();
+            WaitingTime = now();
+            if (!startDateNoted) {
+                startDateNoted = true;
+                gameStartTime = engine::localDateTimeText();
+                engine().log().write("Started Game " + gameStartTime);
+            }
+        }
+    }
+    if (GameManager::CurrentGameState == GameManager::GameStates::PLAY) {
+        const std::int32_t multiplier = GameManager::Instance ? GameManager::Instance->ScoreMultiplier : 1;
+        GameTime = TimeBeforeRevive + (now() - WaitingTime) * static_cast<float>(multiplier);
+        if (TimerTxt) TimerTxt->setText(TimeFormate(GameTime));
+    }
+}
+
+void UIManager::OnGameOver() {
+    GameManager::CurrentGameState = GameManager::GameStates::GAMEOVER;
+    if (AudioManagerNew::instance) AudioManagerNew::instance->moveSoundPlay(false);
+    if (!IsRevived && competitive() && APIManager::locItem2 == 16) {
+        Revive();
+        return;
+    }
+    playEffect(gameOverSound, 0.4f);
+    show(ControllerUI, false);
+    show(TimerUI, false);
+    show(GameOverPopUp, false);
+    show(GameOverUI, true);
+    if (GameOverTimeTxt) GameOverTimeTxt->setText(GetGameOverTimeFormate(GameTime));
+
+    if (GameOverHomeBtn) {
+        if (auto* rect = GameOverHomeBtn->gameObject().getComponent<engine::RectTransform>()) {
+            rect->setAnchoredPosition({competitive() ? 0.0f : 200.0f, rect->anchoredPosition().y});
+        }
+    }
+    if (GameRestartBtn) GameRestartBtn->gameObject().setActive(!competitive());
+
+    if (GameOverPopUp) {
+        GameOverPopUp->local().scale = {0.0f, 0.0f};
+        GameOverPopUp->setActive(true);
+        engine().tweens().scale(*GameOverPopUp, {1.0f, 1.0f}, 0.3f);
+    }
+    SetBestTime();
+    engine().log().write("Ended Game " + engine::localDateTimeText());
+    if (competitive() && APIManager::insta) APIManager::insta->submitScoreBtn();
+    if (AdServer::insta) AdServer::insta->showhideAd(true);
+}
+
+void UIManager::Revive() {
+    TimeBeforeRevive = GameTime;
+    if (Ball::Instance && PlayerController::Instance) {
+        Ball::Instance->gameObject().setPosition(
+            {PlayerController::Instance->gameObject().position().x, 3.0f});
+        Ball::Instance->rb->setKinematic(true);
+        Ball::Instance->rb->setVelocity({0.0f, 0.0f});
+    }
+    IsRevived = true;
+    if (PlayerController::Instance && PlayerController::Instance->PlayerJoystick) {
+        PlayerController::Instance->PlayerJoystick->resetJoystick();
+    }
+    ResetUIs();
+    SetGameStartCounter();
+    GameManager::CurrentGameState = GameManager::GameStates::STARTCOUNTER;
+}
+
+void UIManager::SetBestTime() {
+    const char* key = competitive() ? "CompetitiveBestTime" : "PracticeBestTime";
+    if (GameTime > SuperSecured::GetFloat(key, 0.0f)) SuperSecured::Set(key, GameTime);
+}
+
+void UIManager::RestartBtn() {
+    playEffect(clickSound, 1.0f);
+    if (AdServer::insta)
+        AdServer::insta->checkAdLoading();
+    else
+        engine().scenes().loadScene(1);
+}
+
+void UIManager::HomeBtn() {
+    if (ContinueAPI* background = ContinueAPI::insta) {
+        background->checkContinueAdvInternet(true);
+        background->checkContinueCheckUp(true);
+    }
+    if (MessageManager::insta) MessageManager::insta->checkDataSync(true);
+    if (ContinueAPI::insta) ContinueAPI::insta->checkPendingScore(true);
+    APIManager::locItem2 = 0;
+    APIManager::locItem1 = 0;
+    playEffect(clickSound, 1.0f);
+    engine().scenes().loadScene(0);
+}
+
+void UIManager::keepCounters(float time) {
+    const GameTimeParts parts = GameTimeParts::of(time);
+    Hours = static_cast<float>(parts.hours);
+    Minutes = static_cast<float>(parts.minutes);
+    Seconds = static_cast<float>(parts.seconds);
+    MilliSeconds = static_cast<float>(parts.milliseconds);
+}
+
+std::string UIManager::TimeFormate(float time) {
+    keepCounters(time);
+    return clockText(GameTimeParts::of(time));
+}
+
+std::string UIManager::GetGameOverTimeFormate(float time) {
+    keepCounters(time);
+    const GameTimeParts parts = GameTimeParts::of(time);
+    APIManager::locHour = parts.hours;
+    APIManager::locMin = parts.minutes;
+    APIManager::locSec = parts.seconds;
+    APIManager::locmiliSec = parts.milliseconds;
+    SuperSecured::Set("Hours", parts.hours);
+    SuperSecured::Set("Minutes", parts.minutes);
+    SuperSecured::Set("Seconds", parts.seconds);
+    SuperSecured::Set("MilliSeconds", parts.milliseconds);
+    const bool played = time != 0.0f;
+    SuperSecured::Set("startTime", played ? std::string_view(gameStartTime) : std::string_view("testStart"));
+    SuperSecured::Set("endTime", played ? engine::localDateTimeText() : std::string("testEnd"));
+    SuperSecured::Save();
+    return gameOverText(parts);
+}
+
+void UIManager::goToBackground() {
+    isPaused = true;
+    isPausedCheck = true;
+    engine().setTimeScale(0.0f);
+    if (competitive() && GameManager::CurrentGameState != GameManager::GameStates::GAMEOVER) {
+        GetGameOverTimeFormate(GameTime);
+    }
+}
+
+void UIManager::comeBack() {
+    isPaused = false;
+    isPausedCheck = false;
+    if (competitive() && GameManager::CurrentGameState != GameManager::GameStates::GAMEOVER) {
+        GetGameOverTimeFormate(0.0f);
+    }
+    engine().setTimeScale(1.0f);
+}
+
+void UIManager::onApplicationFocus(bool hasFocus) {
+    if (hasFocus)
+        comeBack();
+    else
+        goToBackground();
+}
+
+void UIManager::onApplicationPause(bool paused) {
+    if (paused)
+        goToBackground();
+    else
+        comeBack();
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+/// Builds scene 0, home: the long-lived managers of the app (kept across every later load; a copy made
+/// by a later load removes itself).
+void buildHomeScene(engine::Scene& scene);

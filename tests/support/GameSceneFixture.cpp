@@ -1,0 +1,63 @@
+#include "support/GameSceneFixture.h"
+
+#include "engine/AssetPaths.h"
+#include "engine/GameObject.h"
+#include "engine/render/ArtManifest.h"
+#include "gameplay/GameManager.h"
+#include "scenes/SceneRegistry.h"
+#include "server/APIManager.h"
+#include "state/SuperSecured.h"
+#include "support/GameStatics.h"
+
+void GameSceneFixture::SetUp() {
+    folder = std::make_unique<TempFolder>();
+    preferences = engine::PreferenceStore::open(*folder / "preferences.sqlite");
+    log.setEcho(false);
+    SuperSecured::configure(*preferences, "test-device", "kU9#pL2x", "Qm7$wE4rT1yZ8nB3", log);
+    resetGameStatics();
+}
+
+void GameSceneFixture::TearDown() {
+    engine.reset();
+    resetGameStatics();
+    preferences.reset();
+    folder.reset();
+}
+
+void GameSceneFixture::start(int sceneIndex, int screenWidth, int screenHeight, std::uint64_t seed) {
+    engine = std::make_unique<engine::Engine>(seed, engine::LinkOpener::Mode::Record);
+    engine->log().setEcho(false);
+    engine->attachRenderer(engine::Renderer::headless(
+        {screenWidth, screenHeight},
+        engine::ArtManifest::load(engine::assetPath("art/manifest.toml"), engine->log()), engine->log()));
+    registerScenes(*engine);
+    engine->scenes().loadScene(0);
+    engine->scenes().applyPendingLoad();
+    if (sceneIndex != 0) {
+        engine->scenes().loadScene(sceneIndex);
+        engine->scenes().applyPendingLoad();
+    }
+}
+
+void GameSceneFixture::frames(int count) {
+    for (int i = 0; i < count; ++i) engine->frame(1.0f / 60.0f);
+}
+
+bool GameSceneFixture::runUntilState(const char* state, float maxSeconds) {
+    for (int i = 0; i < static_cast<int>(maxSeconds * 60.0f); ++i) {
+        if (std::string(GameManager::stateName(GameManager::CurrentGameState)) == state) return true;
+        frames(1);
+    }
+    return std::string(GameManager::stateName(GameManager::CurrentGameState)) == state;
+}
+
+engine::GameObject& GameSceneFixture::object(const std::string& name) {
+    engine::GameObject* found = scene().find(name);
+    if (!found) found = engine->scenes().persistentScene().find(name);
+    if (!found) throw std::runtime_error("no object " + name);
+    return *found;
+}
+
+void GameSceneFixture::store(const std::string& key, const std::string& value) {
+    SuperSecured::Set(key, value);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/Renderer.h"
+#include "support/TempFolder.h"
+
+/// A real engine with a headless renderer, the game's scenes and a preference store in a fresh temporary
+/// folder; every static of the game starts as in a new run.
+class GameSceneFixture : public ::testing::Test {
+  public:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Builds the home scene's managers, then loads `scene`.
+    void start(int scene = 1, int screenWidth = 1280, int screenHeight = 720, std::uint64_t seed = 7);
+    void frames(int count);
+    void seconds(float duration) { frames(static_cast<int>(duration * 60.0f + 0.5f)); }
+    /// Runs frames until the game state is `state` or `maxSeconds` pass; true when reached.
+    bool runUntilState(const char* state, float maxSeconds);
+    engine::Scene& scene() { return engine->scenes().activeScene(); }
+    engine::GameObject& object(const std::string& name);
+    void store(const std::string& key, const std::string& value);
+
+    engine::DebugLog log;  ///< the stored values' lines, outliving every engine of the test
+    std::unique_ptr<TempFolder> folder;
+    std::unique_ptr<engine::PreferenceStore> preferences;
+    std::unique_ptr<engine::Engine> engine;
+};

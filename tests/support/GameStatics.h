@@ -1,0 +1,11 @@
+#pragma once
+
+#include "gameplay/GameManager.h"
+#include "server/APIManager.h"
+
+/// The game's static state as a new run of the program finds it.
+inline void resetGameStatics() {
+    APIManager::resetStatics();
+    GameManager::CurrentGameState = GameManager::GameStates::STARTCOUNTER;
+    GameManager::CurrentGameType = GameManager::GameType::PRACTICE;
+}
