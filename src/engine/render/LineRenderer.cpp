@@ -17,23 +17,39 @@ Bounds LineRenderer::bounds() const {
 
 void LineRenderer::draw(const DrawContext& context) {
     if (points_.size() < 2 || color_.a == 0) return;
+    screenPoints_.clear();
+    for (const Vec2& point : points_) {
+        const Vec2 pixel = context.view.toScreen(point);
+        if (screenPoints_.empty() || (pixel - screenPoints_.back()).lengthSquared() > 1e-6f)
+            screenPoints_.push_back(pixel);
+    }
+    if (screenPoints_.size() < 2) return;
+
     // At least one pixel wide, so a thin line never vanishes on a small screen.
     const float halfWidth = std::max(width_ * context.view.pixelsPerUnit(), 1.0f) * 0.5f;
     const SDL_Color color{color_.r, color_.g, color_.b, color_.a};
+    const auto normalOf = [this](std::size_t segment) {
+        const Vec2 along = (screenPoints_[segment + 1] - screenPoints_[segment]).normalized();
+        return Vec2{-along.y, along.x};
+    };
+    // One strip with mitred joints: segments share their corners, so a see-through line has no darker
+    // overlaps and a bend no gaps. Sharp bends cap the mitre at twice the width.
     vertices_.clear();
     indices_.clear();
-    for (std::size_t i = 0; i + 1 < points_.size(); ++i) {
-        const Vec2 from = context.view.toScreen(points_[i]);
-        const Vec2 to = context.view.toScreen(points_[i + 1]);
-        const Vec2 along = (to - from).normalized();
-        if (along == Vec2{}) continue;
-        const Vec2 side = Vec2{-along.y, along.x} * halfWidth;
-        const int first = static_cast<int>(vertices_.size());
-        for (const Vec2& corner : {from + side, from - side, to + side, to - side})
+    const std::size_t last = screenPoints_.size() - 1;
+    for (std::size_t i = 0; i <= last; ++i) {
+        const Vec2 before = normalOf(i == 0 ? 0 : i - 1);
+        const Vec2 after = normalOf(i == last ? last - 1 : i);
+        Vec2 mitre = (before + after).normalized();
+        if (mitre == Vec2{}) mitre = after;
+        const float cosine = mitre.x * after.x + mitre.y * after.y;
+        const Vec2 offset = mitre * (halfWidth / std::max(cosine, 0.5f));
+        for (const Vec2& corner : {screenPoints_[i] + offset, screenPoints_[i] - offset})
             vertices_.push_back(SDL_Vertex{{corner.x, corner.y}, color, {0.0f, 0.0f}});
-        for (int offset : {0, 1, 2, 2, 1, 3}) indices_.push_back(first + offset);
+        if (i == last) break;
+        const int first = static_cast<int>(2 * i);
+        for (int step : {0, 1, 2, 2, 1, 3}) indices_.push_back(first + step);
     }
-    if (indices_.empty()) return;
     SDL_RenderGeometry(context.renderer, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
 }

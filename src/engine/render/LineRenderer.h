@@ -26,7 +26,9 @@ class LineRenderer : public WorldDrawable {
     std::vector<Vec2> points_;
     float width_ = 0.1f;
     Color color_ = Color::white();
-    std::vector<SDL_Vertex> vertices_;  ///< reused between frames
+    // Reused between frames.
+    std::vector<Vec2> screenPoints_;
+    std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
 

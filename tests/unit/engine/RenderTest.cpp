@@ -204,6 +204,14 @@ TEST_F(RenderFixture, LineIsDrawnAlongItsPointsAtItsWidth) {
     EXPECT_EQ(at(pixels, 100, 42), kGreen);
     EXPECT_EQ(at(pixels, 150, 25), kRed);  // the bend upwards
     EXPECT_EQ(at(pixels, 165, 25), kGreen);
+
+    // A see-through line is equally see-through at its bend: the segments do not overlap there.
+    line.setColor({255, 0, 0, 128});
+    const SdlSurface faint = draw();
+    EXPECT_NE(at(faint, 100, 50), kGreen);
+    EXPECT_EQ(at(faint, 148, 48), at(faint, 100, 50));
+    EXPECT_EQ(at(faint, 148, 30), at(faint, 100, 50));
+
     line.setPoints({});
     EXPECT_EQ(at(draw(), 100, 50), kGreen);
 }
