@@ -95,8 +95,9 @@ TEST_F(BallBehaviour, BallRestingOnTheFootballerIsThrownTowardTheMiddle) {
     ball().onContactStay(touch(footballer));
     EXPECT_TRUE(ball().IsTimerStarted);
     seconds(1.0f);
+    ball().rb->setVelocity({0.0f, 0.0f});
     ball().onContactStay(touch(footballer));
-    EXPECT_EQ(ball().rb->velocity(), engine::Vec2{});
+    EXPECT_EQ(ball().rb->velocity(), engine::Vec2{}) << "not yet: only after 2 s";
     seconds(1.1f);
     ball().rb->setVelocity({0.0f, 0.0f});
     ball().onContactStay(touch(footballer));

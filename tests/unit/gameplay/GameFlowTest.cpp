@@ -60,6 +60,7 @@ TEST_F(GameFlow, StartCounterCountsThreeTwoOneThenTheBallFliesAndTheClockRuns) {
 TEST_F(GameFlow, DoubleScoreBoosterRunsTheClockTwiceAsFast) {
     startCompetitive(14, 0);
     ASSERT_TRUE(runUntilState("PLAY", 5.0f));
+    Ball::Instance->rb->setKinematic(true);  // keep the game going
     const float before = ui().GameTime;
     seconds(2.0f);
     EXPECT_NEAR(ui().GameTime - before, 4.0f, 0.05f);
@@ -184,10 +185,10 @@ TEST_F(GameFlow, HomeButtonClearsBothBoostersAndLoadsHome) {
 
 TEST_F(GameFlow, RestartButtonLoadsTheGameSceneAnew) {
     start();
-    UIManager* first = UIManager::Instance;
+    ui().GameTime = 99.0f;
     ui().RestartBtn();
     frames(1);
     EXPECT_EQ(engine->scenes().activeIndex(), 1);
-    EXPECT_NE(UIManager::Instance, first);
+    EXPECT_EQ(ui().GameTime, 0.0f) << "a new game";
     EXPECT_EQ(GameManager::CurrentGameState, GameManager::GameStates::STARTCOUNTER);
 }

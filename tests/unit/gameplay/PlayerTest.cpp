@@ -17,9 +17,10 @@ class Footballer : public GameSceneFixture {
     void startPlaying() {
         start();
         ASSERT_TRUE(runUntilState("PLAY", 5.0f));
-        // Keep the ball out of the way.
+        // Keep the ball and the ground obstacles out of the way.
         Ball::Instance->rb->setKinematic(true);
         Ball::Instance->rb->setPosition({0.0f, 50.0f});
+        object("GroundObstacleManager").setActive(false);
     }
     void pressJump() {
         engine->input().setButton(engine::Input::Source::Driver, engine::Input::Button::Jump, true);
