@@ -6,13 +6,16 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/PreferenceStore.h"
@@ -25,6 +28,8 @@ constexpr const char* kSalt = "bEnch#01";
 constexpr const char* kIv = "0123456789abcdef";
 constexpr const char* kKeyName = "level_id";
 constexpr const char* kCounter = "key_derivations";
+constexpr const char* kOursMedian = "ours_median_ns";
+constexpr const char* kBareMedian = "bare_median_ns";
 
 // A store in a folder of its own, removed afterwards.
 class ScratchStore {
@@ -233,6 +238,39 @@ void writeBareSqlite(benchmark::State& state) {
     for (auto _ : state) db.write(name, values[++value % values.size()]);
 }
 
+double medianNanoseconds(std::vector<double>& samples) {
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+
+// Commit times swing with whatever else the disk is doing, so this pairs each write through SuperSecured
+// with a bare commit right after it and compares the medians.
+void writeInterleaved(benchmark::State& state) {
+    ScratchStore scratch;
+    configure(scratch.store());
+    BareCipher cipher;
+    BareSqlite db(scratch.file().replace_filename("bare.sqlite"));
+    const std::string name = cipher.encrypt(kKeyName);
+    // An unchanged value would let SQLite skip the commit's write, so each write stores another value.
+    std::array<std::string, 100> values;
+    for (std::size_t i = 0; i < values.size(); ++i) values[i] = cipher.encrypt(std::to_string(i));
+    std::vector<double> ours;
+    std::vector<double> bare;
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        value = (value + 1) % 100;
+        const auto start = std::chrono::steady_clock::now();
+        SuperSecured::Set(kKeyName, value);
+        const auto middle = std::chrono::steady_clock::now();
+        db.write(name, values[static_cast<std::size_t>(value)]);
+        const auto end = std::chrono::steady_clock::now();
+        ours.push_back(std::chrono::duration<double, std::nano>(middle - start).count());
+        bare.push_back(std::chrono::duration<double, std::nano>(end - middle).count());
+    }
+    state.counters[kOursMedian] = medianNanoseconds(ours);
+    state.counters[kBareMedian] = medianNanoseconds(bare);
+}
+
 // Keeps each run's time and counters for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
   public:
@@ -247,6 +285,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                                                  benchmark::GetTimeUnitMultiplier(run.time_unit);
             const auto counter = run.counters.find(kCounter);
             if (counter != run.counters.end()) derivations_[run.benchmark_name()] = counter->second.value;
+            const auto ours = run.counters.find(kOursMedian);
+            const auto bare = run.counters.find(kBareMedian);
+            if (ours != run.counters.end() && bare != run.counters.end()) {
+                nanoseconds_[run.benchmark_name() + "/ours"] = ours->second.value;
+                nanoseconds_[run.benchmark_name() + "/bare"] = bare->second.value;
+            }
         }
     }
 
@@ -262,6 +306,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
               "write through SuperSecured vs deriving the key each call");
         ratio("write/cached", "write/bare_cipher", "write through SuperSecured vs bare AES + Base64");
         ratio("write/cached", "write/bare_sqlite", "write through SuperSecured vs bare SQLite commit");
+        ratio("write/interleaved/ours", "write/interleaved/bare",
+              "the same, interleaved, medians (the figure to trust for writes)");
         bool sound = true;
         for (const char* name : {"read/cached", "write/cached"}) {
             const auto found = derivations_.find(name);
@@ -296,6 +342,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("write/rederiving_key", writeRederivingKey);
     benchmark::RegisterBenchmark("write/bare_cipher", writeBareCipher);
     benchmark::RegisterBenchmark("write/bare_sqlite", writeBareSqlite);
+    benchmark::RegisterBenchmark("write/interleaved", writeInterleaved);
     benchmark::Initialize(&argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
