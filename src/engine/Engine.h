@@ -14,6 +14,8 @@
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Reachability.h"
+#include "engine/ui/TweenSystem.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
 
@@ -22,7 +24,7 @@ class Renderer;
 /// The engine's context: clocks, scenes, timers, tasks and services. Components reach it through their
 /// object; nothing in the engine keeps a global instance.
 ///
-/// One frame: starts → fixed steps (fixedUpdate, physics, contacts) → updates → timers → tasks →
+/// One frame: starts → fixed steps (fixedUpdate, physics, contacts) → updates → timers → tasks → tweens →
 /// end of frame (destruction, scene load). Rendering is asked for separately by the main loop.
 class Engine {
   public:
@@ -56,6 +58,9 @@ class Engine {
     Renderer& renderer() { return *renderer_; }
     /// Always there; silent until `audio().openDevice()`.
     AudioSystem& audio() { return audio_; }
+    /// The canvases, their input routing and the driver's view of them; drawn by the app after the world.
+    Ui& ui() { return ui_; }
+    TweenSystem& tweens() { return tweens_; }
 
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -86,6 +91,8 @@ class Engine {
     TimerQueue timers_;
     std::unique_ptr<Renderer> renderer_;
     AudioSystem audio_{time_, log_};
+    Ui ui_{log_};  // after the renderer: its text textures go first
+    TweenSystem tweens_{time_};
     SceneManager scenes_;  // last: its objects' teardown still uses tasks and timers
     bool quitRequested_ = false;
     int targetFrameRate_ = 60;

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Color.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+class Graphic;
+class Text;
+
+/// What an input field accepts. Password and Pin show bullets instead of the text.
+enum class ContentType {
+    Standard,       ///< anything
+    IntegerNumber,  ///< digits, a leading minus
+    DecimalNumber,  ///< digits, one point, a leading minus
+    Alphanumeric,   ///< ASCII letters and digits
+    Name,           ///< letters, spaces, apostrophes and hyphens
+    EmailAddress,   ///< letters, digits, one "@" and the characters an address may hold
+    Password,       ///< anything, shown as bullets
+    Pin,            ///< digits, shown as bullets
+};
+
+/// A one-line text field. A click focuses it (the system's text input starts); typed text, pasting and
+/// backspace edit it at its end; Enter, Escape or a click elsewhere ends the edit. Every change of the
+/// text runs the value-changed listeners once, the end of an edit runs the end-edit listeners.
+///
+/// The shown text is drawn by `textComponent` (bullets "•" for passwords: the real text is never put
+/// into a text element), `placeholder` shows while the field is empty.
+class InputField : public Selectable {
+  public:
+    using Listener = std::function<void(const std::string&)>;
+
+    /// The real text, for the game to read; never drawn or reported for a password.
+    const std::string& text() const { return text_; }
+    /// Replaces the text as typing it would: characters the content type refuses and characters past
+    /// the limit are dropped. The value-changed listeners run when the text changes.
+    void setText(std::string_view text);
+    void setTextWithoutNotify(std::string_view text);
+    /// What the field shows: the text, or one bullet per character for a password.
+    std::string displayText() const;
+
+    ContentType contentType() const { return contentType_; }
+    void setContentType(ContentType type);
+    bool masked() const { return contentType_ == ContentType::Password || contentType_ == ContentType::Pin; }
+    /// Most characters (code points) the field holds; 0 for no limit.
+    int characterLimit() const { return characterLimit_; }
+    void setCharacterLimit(int limit);
+
+    Text* textComponent() const { return textComponent_; }
+    void setTextComponent(Text* text) { textComponent_ = text; }
+    Graphic* placeholder() const { return placeholder_; }
+    void setPlaceholder(Graphic* placeholder) { placeholder_ = placeholder; }
+    Color caretColor() const { return caretColor_; }
+    void setCaretColor(Color color) { caretColor_ = color; }
+
+    void addValueChangedListener(Listener listener) { valueChanged_.push_back(std::move(listener)); }
+    void addEndEditListener(Listener listener) { endEdit_.push_back(std::move(listener)); }
+
+    bool focused() const { return focused_; }
+    /// Focuses the field as a click does.
+    void activate();
+    /// Ends the edit (end-edit listeners run) if the field is focused.
+    void deactivate();
+
+    /// Editing from the keyboard while focused (called by the Ui).
+    void insert(std::string_view utf8);
+    void backspace();
+    /// Focus changes from the Ui; `setFocused(false)` does not end the edit by itself.
+    void setFocused(bool focused) { focused_ = focused; }
+    void notifyEndEdit();
+
+    void click() override;
+    std::string_view kind() const override { return "input"; }
+    void draw(UiPainter& painter, const UiFrame& frame) override;
+    void drawOverlay(UiPainter& painter, const UiFrame& frame) override;
+
+  private:
+    /// `candidate` with only the characters this field takes, appended to `base`.
+    std::string accepted(std::string base, std::string_view candidate) const;
+    void changed(std::string previous);
+
+    std::string text_;
+    ContentType contentType_ = ContentType::Standard;
+    int characterLimit_ = 0;
+    Text* textComponent_ = nullptr;
+    Graphic* placeholder_ = nullptr;
+    Color caretColor_{255, 255, 255, 255};
+    std::vector<Listener> valueChanged_;
+    std::vector<Listener> endEdit_;
+    bool focused_ = false;
+    float shownWidth_ = 0.0f;  ///< canvas units of the text drawn last, where the caret stands
+};
+
+}  // namespace engine

@@ -1,0 +1,163 @@
+#include "engine/ui/PointerRouter.h"
+
+#include <SDL.h>
+
+#include "engine/GameObject.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollArea.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Ui.h"
+
+namespace engine {
+
+Selectable* PointerRouter::controlAt(Vec2 screenPoint) const {
+    GameObject* hit = ui_.elementAt(screenPoint);
+    return hit ? ui_.controlOf(*hit) : nullptr;
+}
+
+bool PointerRouter::down(PointerId pointer, Vec2 screenPoint) {
+    Selectable* control = controlAt(screenPoint);
+    if (focused_ && static_cast<Selectable*>(focused_) != control) clearFocus();
+    // The focus change may have hidden or destroyed what was under the pointer.
+    control = controlAt(screenPoint);
+    if (!control) return ui_.elementAt(screenPoint) != nullptr;
+    pointers_[pointer] = {control, nullptr, screenPoint, screenPoint};
+    if (control->interactable()) {
+        control->setPressed(true);
+        control->pointerDown(screenPoint);
+    }
+    return true;
+}
+
+bool PointerRouter::move(PointerId pointer, Vec2 screenPoint, bool hovers) {
+    if (hovers) {
+        Selectable* under = controlAt(screenPoint);
+        if (under != hovered_) {
+            if (hovered_) hovered_->setHovered(false);
+            hovered_ = under;
+            if (hovered_) hovered_->setHovered(true);
+        }
+    }
+    auto found = pointers_.find(pointer);
+    if (found == pointers_.end()) return false;
+    Pointer& held = found->second;
+    if (held.scrolling) {
+        held.scrolling->pointerDrag(screenPoint);
+    } else if (held.pressed && held.pressed->interactable()) {
+        if (held.pressed->keepsDrag()) {
+            held.pressed->pointerDrag(screenPoint);
+        } else if ((screenPoint - held.pressedAt).length() > kDragThreshold) {
+            ScrollArea* area = ui_.scrollAreaAround(held.pressed->gameObject());
+            if (area) {
+                Selectable* dropped = held.pressed;
+                held.pressed = nullptr;
+                held.scrolling = area;
+                area->pointerDown(held.last);
+                dropped->setPressed(false);
+                dropped->pointerUp(screenPoint);
+                // The callbacks may have released the area; look the pointer up again.
+                found = pointers_.find(pointer);
+                if (found != pointers_.end() && found->second.scrolling)
+                    found->second.scrolling->pointerDrag(screenPoint);
+            }
+        }
+    }
+    found = pointers_.find(pointer);
+    if (found != pointers_.end()) found->second.last = screenPoint;
+    return true;
+}
+
+bool PointerRouter::up(PointerId pointer, Vec2 screenPoint) {
+    const auto found = pointers_.find(pointer);
+    if (found == pointers_.end()) return false;
+    const Pointer held = found->second;
+    pointers_.erase(found);
+    if (held.scrolling) {
+        held.scrolling->pointerUp(screenPoint);
+        return true;
+    }
+    Selectable* control = held.pressed;
+    if (!control) return true;
+    const bool wasInteractable = control->interactable();
+    control->setPressed(false);
+    if (wasInteractable) control->pointerUp(screenPoint);
+    // pointerUp may have released the control; it clicks only if it is still the one under the pointer.
+    if (wasInteractable && controlAt(screenPoint) == control && control->interactable() &&
+        control->isActiveAndEnabled()) {
+        control->click();
+    }
+    return true;
+}
+
+bool PointerRouter::wheel(Vec2 screenPoint, float notches) {
+    GameObject* hit = ui_.elementAt(screenPoint);
+    if (!hit) return false;
+    if (ScrollArea* area = ui_.scrollAreaAround(*hit); area && area->interactable()) {
+        area->scrollBy(-notches * ScrollArea::kWheelStep);
+    }
+    return true;
+}
+
+bool PointerRouter::key(std::int32_t keycode, std::uint16_t modifiers) {
+    if (!focused_) return false;
+    switch (keycode) {
+        case SDLK_BACKSPACE:
+            focused_->backspace();
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_ESCAPE:
+        case SDLK_TAB:
+            clearFocus();
+            break;
+        case SDLK_v:
+            if (modifiers & KMOD_CTRL) {
+                if (char* pasted = SDL_GetClipboardText()) {
+                    focused_->insert(pasted);
+                    SDL_free(pasted);
+                }
+            }
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+bool PointerRouter::text(std::string_view utf8) {
+    if (!focused_) return false;
+    focused_->insert(utf8);
+    return true;
+}
+
+void PointerRouter::focus(InputField& field) {
+    if (focused_ == &field) return;
+    clearFocus();
+    focused_ = &field;
+    field.setFocused(true);
+    SDL_StartTextInput();
+}
+
+void PointerRouter::clearFocus() {
+    InputField* field = focused_;
+    if (!field) return;
+    focused_ = nullptr;
+    SDL_StopTextInput();
+    field->setFocused(false);
+    field->notifyEndEdit();
+}
+
+void PointerRouter::release(const Selectable& control) {
+    for (auto& [id, held] : pointers_) {
+        if (held.pressed == &control) held.pressed = nullptr;
+        if (held.scrolling == &control) held.scrolling = nullptr;
+    }
+    if (hovered_ == &control) hovered_ = nullptr;
+    if (static_cast<const Selectable*>(focused_) == &control) {
+        focused_->setFocused(false);
+        focused_ = nullptr;
+        SDL_StopTextInput();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+void Selectable::setInteractable(bool interactable) {
+    interactable_ = interactable;
+    refreshTint();
+}
+
+void Selectable::setTargetGraphic(Graphic* graphic) {
+    if (target_) target_->setTint(Color::white());
+    target_ = graphic;
+    refreshTint();
+}
+
+void Selectable::setTinted(bool tinted) {
+    tinted_ = tinted;
+    refreshTint();
+}
+
+Selectable::State Selectable::state() const {
+    if (!interactable_) return State::Disabled;
+    if (pressed_) return State::Pressed;
+    if (hovered_) return State::Highlighted;
+    return State::Normal;
+}
+
+void Selectable::setHovered(bool hovered) {
+    hovered_ = hovered;
+    refreshTint();
+}
+
+void Selectable::setPressed(bool pressed) {
+    pressed_ = pressed;
+    refreshTint();
+}
+
+void Selectable::refreshTint() {
+    if (!target_) return;
+    if (!tinted_) {
+        target_->setTint(Color::white());
+        return;
+    }
+    switch (state()) {
+        case State::Normal:
+            target_->setTint(tints_.normal);
+            break;
+        case State::Highlighted:
+            target_->setTint(tints_.highlighted);
+            break;
+        case State::Pressed:
+            target_->setTint(tints_.pressed);
+            break;
+        case State::Disabled:
+            target_->setTint(tints_.disabled);
+            break;
+    }
+}
+
+void Selectable::awake() {
+    UiBehaviour::awake();
+    if (!target_) target_ = gameObject().getComponent<Graphic>();
+    refreshTint();
+}
+
+void Selectable::onEnable() { refreshTint(); }
+
+void Selectable::onDisable() {
+    hovered_ = false;
+    pressed_ = false;
+    refreshTint();
+    ui().releaseSelectable(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/Vec2.h"
+#include "engine/render/Color.h"
+#include "engine/ui/UiBehaviour.h"
+
+namespace engine {
+
+class Graphic;
+
+/// The tints a control's graphic takes in each state.
+struct StateTints {
+    Color normal{255, 255, 255, 255};
+    Color highlighted{238, 238, 238, 255};
+    Color pressed{200, 200, 200, 255};
+    Color disabled{190, 190, 190, 140};
+};
+
+/// A part that takes the pointer: buttons, drop-downs, input fields, scroll areas, on-screen controls.
+/// It catches the pointer over its whole rect. A control that is not interactable still catches the
+/// pointer (nothing below it gets the click) but does nothing and shows its disabled tint.
+///
+/// The pointer methods are called by the Ui's routing with screen pixels; a callback may activate,
+/// deactivate or destroy any object, this one included.
+class Selectable : public UiBehaviour {
+  public:
+    enum class State { Normal, Highlighted, Pressed, Disabled };
+
+    bool interactable() const { return interactable_; }
+    void setInteractable(bool interactable);
+    /// The graphic that takes the state tints; by default the first graphic on this object.
+    Graphic* targetGraphic() const { return target_; }
+    void setTargetGraphic(Graphic* graphic);
+    StateTints& tints() { return tints_; }
+    /// Whether the state tints apply at all.
+    bool tinted() const { return tinted_; }
+    void setTinted(bool tinted);
+    State state() const;
+
+    /// Pointer went down on this control (only while interactable).
+    virtual void pointerDown(Vec2 /*screenPoint*/) {}
+    /// Pointer moved while held; only controls that keep their drags get this.
+    virtual void pointerDrag(Vec2 /*screenPoint*/) {}
+    /// Pointer went up, wherever it is; also when the press was handed to a scroll area.
+    virtual void pointerUp(Vec2 /*screenPoint*/) {}
+    /// Pointer went down and up on this control while it was interactable.
+    virtual void click() {}
+    /// A control that keeps its drags (a joystick) is never interrupted by a scroll area.
+    virtual bool keepsDrag() const { return false; }
+
+    /// Pointer state as the routing sees it; they choose the tint.
+    void setHovered(bool hovered);
+    void setPressed(bool pressed);
+
+    int kindRank() const override { return 4; }
+    bool catchesPointer() const override { return true; }
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+
+  private:
+    void refreshTint();
+
+    bool interactable_ = true;
+    bool tinted_ = true;
+    bool hovered_ = false;
+    bool pressed_ = false;
+    Graphic* target_ = nullptr;
+    StateTints tints_;
+};
+
+}  // namespace engine

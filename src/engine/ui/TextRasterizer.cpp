@@ -1,0 +1,109 @@
+#include "engine/ui/TextRasterizer.h"
+
+#include <algorithm>
+
+#include "engine/platform/DebugLog.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kMaxFonts = 48;  // a window dragged through many sizes must not pile up faces
+constexpr int kMaxPixelSize = 512;
+constexpr int kMaxTextureSide = 8192;
+
+}  // namespace
+
+TextRasterizer::TextRasterizer(DebugLog& log) : log_(log) {}
+
+TextRasterizer::~TextRasterizer() {
+    entries_.clear();
+    fonts_.clear();
+    if (ttfStarted_) TTF_Quit();
+}
+
+void TextRasterizer::setFontFiles(std::string regular, std::string bold) {
+    regularFile_ = std::move(regular);
+    boldFile_ = std::move(bold);
+    fonts_.clear();
+    ttfFailed_ = false;
+    for (auto& [owner, entry] : entries_) entry.layout = {};
+}
+
+TTF_Font* TextRasterizer::font(int pixelSize, bool bold) {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    const auto key = std::make_pair(pixelSize, bold);
+    if (auto found = fonts_.find(key); found != fonts_.end()) return found->second.get();
+    if (ttfFailed_) return nullptr;
+    if (!ttfStarted_) {
+        if (TTF_Init() != 0) {
+            log_.write(std::string("text: cannot start SDL_ttf: ") + TTF_GetError());
+            ttfFailed_ = true;
+            return nullptr;
+        }
+        ttfStarted_ = true;
+    }
+    if (fonts_.size() >= kMaxFonts) fonts_.clear();
+    const std::string& file = bold ? boldFile_ : regularFile_;
+    TTF_Font* opened = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!opened) {
+        log_.write("text: cannot open font " + file + ": " + TTF_GetError());
+        ttfFailed_ = true;  // logged once; texts stay blank rather than retrying every frame
+        return nullptr;
+    }
+    TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
+    fonts_.emplace(key, std::unique_ptr<TTF_Font, FontCloser>(opened));
+    return opened;
+}
+
+TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer* renderer,
+                                                 const Layout& layout) {
+    if (renderer != renderer_) {
+        releaseTextures();
+        renderer_ = renderer;
+    }
+    auto [it, inserted] = entries_.try_emplace(&owner);
+    Entry& entry = it->second;
+    if (!inserted && entry.layout == layout) return {entry.texture.get(), entry.size};
+
+    entry.layout = layout;
+    entry.texture.reset();
+    entry.size = {};
+    if (layout.text.empty() || layout.pixelSize <= 0) return {};
+    TTF_Font* face = font(layout.pixelSize, layout.bold);
+    if (!face) return {};
+    ++rasterizations_;
+    TTF_SetFontWrappedAlign(face, layout.horizontalAlign);
+    SdlSurface surface(TTF_RenderUTF8_Blended_Wrapped(face, layout.text.c_str(),
+                                                      SDL_Color{255, 255, 255, 255},
+                                                      static_cast<Uint32>(std::max(0, layout.wrapWidth))));
+    if (!surface) return {};
+    if (surface->w > kMaxTextureSide || surface->h > kMaxTextureSide) {
+        log_.write("text: too large to draw (" + std::to_string(layout.text.size()) + " bytes)");
+        return {};
+    }
+    entry.texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    if (!entry.texture) return {};
+    SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
+    entry.size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+    return {entry.texture.get(), entry.size};
+}
+
+Vec2 TextRasterizer::measure(std::string_view text, int pixelSize, bool bold) {
+    TTF_Font* face = font(pixelSize, bold);
+    if (!face || text.empty()) return {0.0f, face ? static_cast<float>(TTF_FontHeight(face)) : 0.0f};
+    int width = 0;
+    int height = 0;
+    const std::string line(text);
+    if (TTF_SizeUTF8(face, line.c_str(), &width, &height) != 0) return {};
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+void TextRasterizer::forget(const Text& owner) { entries_.erase(&owner); }
+
+void TextRasterizer::releaseTextures() {
+    entries_.clear();
+    renderer_ = nullptr;
+}
+
+}  // namespace engine

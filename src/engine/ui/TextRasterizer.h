@@ -1,0 +1,84 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/Vec2.h"
+#include "engine/render/SdlHandles.h"
+
+namespace engine {
+
+class DebugLog;
+class Text;
+
+/// Fonts and the textures of text elements. Each text keeps one texture, made again only when what
+/// shapes its pixels changes (string, pixel size, weight, wrap width, alignment); the texture is white
+/// and takes its colour when drawn. Textures belong to one SDL renderer: `releaseTextures` must run
+/// before that renderer is destroyed.
+class TextRasterizer {
+  public:
+    static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+    /// What decides a text's pixels.
+    struct Layout {
+        std::string text;
+        int pixelSize = 0;
+        bool bold = false;
+        int wrapWidth = 0;        ///< pixels; 0 breaks lines only at "\n"
+        int horizontalAlign = 0;  ///< TTF_WRAPPED_ALIGN_*
+        bool operator==(const Layout&) const = default;
+    };
+    struct Raster {
+        SDL_Texture* texture = nullptr;  ///< nullptr for an empty text or one that could not be drawn
+        Vec2 size;                       ///< pixels
+    };
+
+    explicit TextRasterizer(DebugLog& log);
+    ~TextRasterizer();
+    TextRasterizer(const TextRasterizer&) = delete;
+    TextRasterizer& operator=(const TextRasterizer&) = delete;
+
+    void setFontFiles(std::string regular, std::string bold);
+
+    /// The texture of `owner` for `layout` on `renderer`, rasterised only when the layout changed.
+    Raster rasterFor(const Text& owner, SDL_Renderer* renderer, const Layout& layout);
+    /// Width and height in pixels of one line of text, without rasterising it.
+    Vec2 measure(std::string_view text, int pixelSize, bool bold);
+    void forget(const Text& owner);
+    /// Drops every texture (the renderer is about to go, or another one takes over).
+    void releaseTextures();
+
+    /// How many times a text has been rasterised since start.
+    std::size_t rasterizations() const { return rasterizations_; }
+
+  private:
+    struct FontCloser {
+        void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+    };
+    struct Entry {
+        Layout layout;
+        SdlTexture texture;
+        Vec2 size;
+    };
+    TTF_Font* font(int pixelSize, bool bold);
+
+    DebugLog& log_;
+    std::string regularFile_ = kRegularFont;
+    std::string boldFile_ = kBoldFont;
+    bool ttfStarted_ = false;
+    bool ttfFailed_ = false;
+    std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
+    std::unordered_map<const Text*, Entry> entries_;
+    SDL_Renderer* renderer_ = nullptr;
+    std::size_t rasterizations_ = 0;
+};
+
+}  // namespace engine

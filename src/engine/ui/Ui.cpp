@@ -1,0 +1,264 @@
+#include "engine/ui/Ui.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollArea.h"
+#include "engine/ui/TextRasterizer.h"
+#include "engine/ui/UiPainter.h"
+
+namespace engine {
+
+namespace {
+
+bool clipsChildren(const RectTransform& rect) {
+    for (const UiBehaviour* part : rect.parts()) {
+        if (part->enabled() && part->clipsChildren()) return true;
+    }
+    return false;
+}
+
+bool catchesPointer(const RectTransform& rect) {
+    for (const UiBehaviour* part : rect.parts()) {
+        if (part->enabled() && part->catchesPointer()) return true;
+    }
+    return false;
+}
+
+UiRect narrowed(const std::optional<UiRect>& clip, const UiRect& by) {
+    return clip ? clip->intersection(by) : by;
+}
+
+/// Whether `bounds` shows in `area`: a real overlap, or for a rect without width or height, lying on it.
+bool showsIn(const UiRect& bounds, const UiRect& area) {
+    const UiRect overlap = bounds.intersection(area);
+    const bool acrossX = bounds.size.x > 0.0f ? overlap.size.x > 0.0f
+                                              : bounds.min.x >= area.min.x && bounds.min.x <= area.max().x;
+    const bool acrossY = bounds.size.y > 0.0f ? overlap.size.y > 0.0f
+                                              : bounds.min.y >= area.min.y && bounds.min.y <= area.max().y;
+    return acrossX && acrossY;
+}
+
+}  // namespace
+
+Ui::Ui(DebugLog& log) : log_(log), texts_(std::make_unique<TextRasterizer>(log)), router_(*this) {}
+
+Ui::~Ui() = default;
+
+void Ui::setScreenSize(int width, int height) {
+    screen_ = {static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))};
+}
+
+void Ui::addCanvas(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+        canvases_.push_back(&canvas);
+}
+
+void Ui::removeCanvas(Canvas& canvas) { std::erase(canvases_, &canvas); }
+
+void Ui::registerRect(RectTransform& rect) { rects_[&rect.gameObject()] = &rect; }
+
+void Ui::unregisterRect(RectTransform& rect) {
+    const auto found = rects_.find(&rect.gameObject());
+    if (found != rects_.end() && found->second == &rect) rects_.erase(found);
+}
+
+RectTransform* Ui::rectOf(const GameObject& object) const {
+    const auto found = rects_.find(&object);
+    return found == rects_.end() ? nullptr : found->second;
+}
+
+std::vector<Canvas*> Ui::canvasesInOrder() const {
+    std::vector<Canvas*> ordered = canvases_;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->sortOrder() != b->sortOrder()) return a->sortOrder() < b->sortOrder();
+        return a->serial() < b->serial();
+    });
+    return ordered;
+}
+
+void Ui::drawElement(UiPainter& painter, RectTransform& rect, const UiFrame& frame) const {
+    const auto& parts = rect.parts();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i]->enabled()) parts[i]->draw(painter, frame);
+    }
+    const bool clips = clipsChildren(rect);
+    if (clips) painter.pushClip(frame.screenBounds());
+    if (painter.clipOpen()) {
+        for (GameObject* child : rect.gameObject().children()) {
+            if (child->destroyed() || !child->activeSelf()) continue;
+            if (RectTransform* childRect = rectOf(*child)) {
+                drawElement(painter, *childRect, childRect->frameIn(frame));
+            }
+        }
+    }
+    if (clips) painter.popClip();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (parts[i]->enabled()) parts[i]->drawOverlay(painter, frame);
+    }
+}
+
+void Ui::hitElement(const RectTransform& rect, const UiFrame& frame, std::optional<UiRect> clip, Vec2 point,
+                    GameObject*& hit) const {
+    if ((!clip || clip->contains(point)) && catchesPointer(rect) && frame.containsScreenPoint(point)) {
+        hit = &rect.gameObject();
+    }
+    if (clipsChildren(rect)) clip = narrowed(clip, frame.screenBounds());
+    for (GameObject* child : rect.gameObject().children()) {
+        if (child->destroyed() || !child->activeSelf()) continue;
+        if (RectTransform* childRect = rectOf(*child)) {
+            hitElement(*childRect, childRect->frameIn(frame), clip, point, hit);
+        }
+    }
+}
+
+void Ui::draw(SDL_Renderer* renderer, TextureCache* sprites) {
+    if (!renderer) return;
+    int width = 0;
+    int height = 0;
+    if (SDL_GetRendererOutputSize(renderer, &width, &height) == 0) setScreenSize(width, height);
+    UiPainter painter(renderer, *texts_, sprites);
+    for (Canvas* canvas : canvasesInOrder()) {
+        RectTransform* root = rectOf(canvas->gameObject());
+        if (!root) continue;
+        painter.setCanvasScale(canvas->scaleFactor(screen_));
+        drawElement(painter, *root, canvas->rootFrame(screen_));
+    }
+}
+
+void Ui::releaseRenderer() { texts_->releaseTextures(); }
+
+GameObject* Ui::elementAt(Vec2 screenPoint) const {
+    const std::vector<Canvas*> ordered = canvasesInOrder();
+    for (auto it = ordered.rbegin(); it != ordered.rend(); ++it) {
+        const RectTransform* root = rectOf((*it)->gameObject());
+        if (!root) continue;
+        GameObject* hit = nullptr;
+        hitElement(*root, (*it)->rootFrame(screen_), std::nullopt, screenPoint, hit);
+        if (hit) return hit;
+    }
+    return nullptr;
+}
+
+Selectable* Ui::controlOf(const GameObject& object) const {
+    for (const GameObject* at = &object; at; at = at->parent()) {
+        const RectTransform* rect = rectOf(*at);
+        if (!rect) continue;
+        for (UiBehaviour* part : rect->parts()) {
+            if (auto* control = dynamic_cast<Selectable*>(part); control && control->enabled())
+                return control;
+        }
+    }
+    return nullptr;
+}
+
+ScrollArea* Ui::scrollAreaAround(const GameObject& object) const {
+    for (const GameObject* at = &object; at; at = at->parent()) {
+        const RectTransform* rect = rectOf(*at);
+        if (!rect) continue;
+        for (UiBehaviour* part : rect->parts()) {
+            if (auto* area = dynamic_cast<ScrollArea*>(part); area && area->enabled()) return area;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<Ui::Placement> Ui::placementOf(const GameObject& object) const {
+    std::vector<const RectTransform*> chain;
+    const Canvas* canvas = nullptr;
+    for (const GameObject* at = &object; at; at = at->parent()) {
+        const RectTransform* rect = at->getComponent<RectTransform>();
+        if (!rect) return std::nullopt;
+        chain.push_back(rect);
+        if (rect->canvasRoot()) {
+            canvas = rect->canvasRoot();
+            break;
+        }
+    }
+    if (!canvas || std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end())
+        return std::nullopt;
+    Placement placement{canvas->rootFrame(screen_), std::nullopt};
+    for (std::size_t i = chain.size() - 1; i-- > 0;) {
+        if (clipsChildren(*chain[i + 1])) {
+            placement.clip = narrowed(placement.clip, placement.frame.screenBounds());
+        }
+        placement.frame = chain[i]->frameIn(placement.frame);
+    }
+    return placement;
+}
+
+std::optional<UiFrame> Ui::frameOf(const GameObject& object) const {
+    const auto placement = placementOf(object);
+    if (!placement) return std::nullopt;
+    return placement->frame;
+}
+
+bool Ui::isVisible(const GameObject& object) const {
+    if (object.destroyed() || !object.activeInHierarchy()) return false;
+    if (!object.getComponent<RectTransform>()) return true;
+    const auto placement = placementOf(object);
+    if (!placement) return false;
+    bool painted = false;
+    bool opaque = false;
+    for (const auto& component : object.components()) {
+        const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+        if (!graphic || !graphic->enabled()) continue;
+        painted = true;
+        opaque = opaque || graphic->color().a > 0;
+    }
+    if (painted && !opaque) return false;
+    const UiFrame& frame = placement->frame;
+    if (std::fabs(frame.toScreen.determinant()) < 1e-9f) return false;
+    const UiRect bounds = frame.screenBounds();
+    if (!showsIn(bounds, {{0.0f, 0.0f}, screen_})) return false;
+    return !placement->clip || showsIn(bounds, *placement->clip);
+}
+
+bool Ui::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            // Touches arrive as finger events; SDL's mouse copies of them are left out.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+                return false;
+            lastMouse_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            return event.type == SDL_MOUSEBUTTONDOWN ? pointerDown(kMousePointer, lastMouse_)
+                                                     : pointerUp(kMousePointer, lastMouse_);
+        }
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+            lastMouse_ = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+            return pointerMove(kMousePointer, lastMouse_);
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            const float notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
+                                                                                  : event.wheel.preciseY;
+            return scrollWheel(lastMouse_, notches);
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return false;
+            const Vec2 point{event.tfinger.x * screen_.x, event.tfinger.y * screen_.y};
+            // Finger ids are never negative here, so they cannot meet the mouse's or the driver's.
+            const PointerId finger = event.tfinger.fingerId & 0x7FFFFFFFFFFFFFFF;
+            if (event.type == SDL_FINGERDOWN) return pointerDown(finger, point);
+            if (event.type == SDL_FINGERUP) return pointerUp(finger, point);
+            return pointerMove(finger, point);
+        }
+        case SDL_KEYDOWN:
+            return router_.key(event.key.keysym.sym, event.key.keysym.mod);
+        case SDL_TEXTINPUT:
+            return router_.text(event.text.text);
+        default:
+            return false;
+    }
+}
+
+}  // namespace engine

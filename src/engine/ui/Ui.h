@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Vec2.h"
+#include "engine/ui/ElementDescription.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/ui/UiFrame.h"
+
+union SDL_Event;
+struct SDL_Renderer;
+
+namespace engine {
+
+class Canvas;
+class DebugLog;
+class GameObject;
+class InputField;
+class RectTransform;
+class Scene;
+class ScrollArea;
+class Selectable;
+class TextRasterizer;
+class TextureCache;
+class UiPainter;
+
+/// The interface service: the canvases of every loaded scene, drawing them after the world, routing the
+/// mouse, fingers and keyboard to their elements, and the automation driver's view of them.
+///
+/// The main loop passes every SDL event to `handleEvent` before the frame and calls `draw` after the
+/// world is drawn. Pointer coordinates are renderer pixels. Callbacks of elements (clicks, edits) run
+/// inside these calls; they may change the scene as a component's callback may.
+class Ui {
+  public:
+    using PointerId = PointerRouter::PointerId;
+    static constexpr PointerId kMousePointer = -1;
+    static constexpr PointerId kAutomationPointer = -2;
+
+    explicit Ui(DebugLog& log);
+    ~Ui();
+    Ui(const Ui&) = delete;
+    Ui& operator=(const Ui&) = delete;
+
+    /// The screen the canvases fill, in pixels; `draw` takes it from the renderer.
+    void setScreenSize(int width, int height);
+    Vec2 screenSize() const { return screen_; }
+
+    /// Draws every active canvas in sort order. `sprites` may be null (images then draw plain shapes).
+    void draw(SDL_Renderer* renderer, TextureCache* sprites);
+    /// Drops every texture made on the renderer; call before destroying the renderer.
+    void releaseRenderer();
+    TextRasterizer& textRasterizer() { return *texts_; }
+
+    /// Mouse, finger, wheel, key and text events; true when the interface used the event (the game
+    /// should then not also act on it, e.g. keys typed into a field).
+    bool handleEvent(const SDL_Event& event);
+    bool pointerDown(PointerId pointer, Vec2 screenPoint) { return router_.down(pointer, screenPoint); }
+    bool pointerMove(PointerId pointer, Vec2 screenPoint) {
+        return router_.move(pointer, screenPoint, pointer == kMousePointer);
+    }
+    bool pointerUp(PointerId pointer, Vec2 screenPoint) { return router_.up(pointer, screenPoint); }
+    bool scrollWheel(Vec2 screenPoint, float notches) { return router_.wheel(screenPoint, notches); }
+
+    InputField* focusedField() const { return router_.focused(); }
+    void focus(InputField& field) { router_.focus(field); }
+    /// Ends the focused field's edit.
+    void clearFocus() { router_.clearFocus(); }
+
+    /// The topmost element that catches the pointer at a screen point, or nullptr.
+    GameObject* elementAt(Vec2 screenPoint) const;
+    /// The nearest enabled control on the object or above it.
+    Selectable* controlOf(const GameObject& object) const;
+    /// The nearest enabled scroll area on the object or above it.
+    ScrollArea* scrollAreaAround(const GameObject& object) const;
+    /// Where an element stands now; empty for an object outside an active canvas.
+    std::optional<UiFrame> frameOf(const GameObject& object) const;
+    /// Active in the hierarchy, not fully transparent, not scaled to nothing and at least partly on
+    /// screen (and inside the scroll areas around it). An object outside any canvas is visible while
+    /// active.
+    bool isVisible(const GameObject& object) const;
+
+    ElementDescription describe(const GameObject& object) const;
+    /// Every active object of the scene, roots in creation order, each followed by its children.
+    std::vector<TreeEntry> tree(const Scene& scene) const;
+
+    /// Clicks the element at its centre as a person would. Returns the reason when it cannot: "hidden",
+    /// "not interactable" or "covered by <name>".
+    std::optional<std::string> tap(GameObject& element);
+    /// Focuses the input field, replaces its text as typing would, and ends the edit unless `endEdit`
+    /// is false.
+    std::optional<std::string> typeText(GameObject& element, std::string_view text, bool endEdit);
+    /// Chooses the drop-down's option `index`.
+    std::optional<std::string> select(GameObject& element, int index);
+
+    // Bookkeeping of the elements themselves.
+    void addCanvas(Canvas& canvas);
+    void removeCanvas(Canvas& canvas);
+    std::uint64_t nextCanvasSerial() { return ++canvasSerial_; }
+    void registerRect(RectTransform& rect);
+    void unregisterRect(RectTransform& rect);
+    void releaseSelectable(const Selectable& control) { router_.release(control); }
+
+  private:
+    struct Placement {
+        UiFrame frame;
+        std::optional<UiRect> clip;  ///< screen rect of the scroll areas around it
+    };
+    std::optional<Placement> placementOf(const GameObject& object) const;
+    std::vector<Canvas*> canvasesInOrder() const;
+    RectTransform* rectOf(const GameObject& object) const;
+    /// Draws an element, then its active children in order, then its overlays.
+    void drawElement(UiPainter& painter, RectTransform& rect, const UiFrame& frame) const;
+    /// Leaves in `hit` the last element in drawing order that catches the pointer at `point`.
+    void hitElement(const RectTransform& rect, const UiFrame& frame, std::optional<UiRect> clip, Vec2 point,
+                    GameObject*& hit) const;
+    /// Why a person could not operate `control` through `element` now, if they could not.
+    std::optional<std::string> blockedReason(const GameObject& element, const Selectable* control) const;
+
+    DebugLog& log_;
+    Vec2 screen_{1920.0f, 1080.0f};
+    Vec2 lastMouse_;
+    std::unique_ptr<TextRasterizer> texts_;
+    PointerRouter router_;
+    std::vector<Canvas*> canvases_;
+    std::uint64_t canvasSerial_ = 0;
+    std::unordered_map<const GameObject*, RectTransform*> rects_;
+};
+
+}  // namespace engine

@@ -1,0 +1,309 @@
+#include "engine/ui/UiPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/TextureCache.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextRasterizer.h"
+
+namespace engine {
+
+namespace {
+
+/// Curve pieces per quarter turn for a radius of `pixels`: smooth at any size, cheap when small.
+int segmentsFor(float pixels) { return std::clamp(static_cast<int>(std::ceil(pixels / 4.0f)), 2, 24); }
+
+Color withAlpha(Color color, float factor) {
+    color.a = static_cast<std::uint8_t>(std::clamp(color.a * factor, 0.0f, 255.0f));
+    return color;
+}
+
+SDL_Color toSdl(Color color) { return {color.r, color.g, color.b, color.a}; }
+
+int wrappedAlign(TextAlign alignment) {
+    switch (alignment) {
+        case TextAlign::TopLeft:
+        case TextAlign::Left:
+        case TextAlign::BottomLeft:
+            return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::TopRight:
+        case TextAlign::Right:
+        case TextAlign::BottomRight:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        default:
+            return TTF_WRAPPED_ALIGN_CENTER;
+    }
+}
+
+/// Where a block of `size` sits in `rect` for an alignment (y up).
+Vec2 alignedOrigin(const UiRect& rect, Vec2 size, TextAlign alignment) {
+    const int index = static_cast<int>(alignment);
+    const int column = index % 3;  // left, centre, right
+    const int row = index / 3;     // top, middle, bottom
+    const float x = column == 0   ? rect.min.x
+                    : column == 1 ? rect.center().x - size.x * 0.5f
+                                  : rect.max().x - size.x;
+    const float y = row == 0   ? rect.max().y - size.y
+                    : row == 1 ? rect.center().y - size.y * 0.5f
+                               : rect.min.y;
+    return {x, y};
+}
+
+ShapeOutline translated(ShapeOutline outline, Vec2 by) {
+    for (Vec2& p : outline.points) p += by;
+    outline.fanCenter += by;
+    return outline;
+}
+
+}  // namespace
+
+UiPainter::UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache* sprites)
+    : renderer_(renderer), texts_(texts), sprites_(sprites) {
+    SDL_GetRenderDrawBlendMode(renderer_, &savedBlend_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    hadClip_ = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    if (hadClip_) SDL_RenderGetClipRect(renderer_, &savedClip_);
+}
+
+UiPainter::~UiPainter() {
+    clips_.clear();
+    applyClip();
+    SDL_SetRenderDrawBlendMode(renderer_, savedBlend_);
+}
+
+void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
+    const Color color = image.drawColor();
+    const float unit = frame.toScreen.unitLength();
+    if (color.a == 0 || unit < 1e-4f || !clipOpen()) return;
+    const float feather = 1.0f / unit;  // one pixel in the element's units
+    const ShapeStyle& style = image.style();
+
+    UiRect rect = frame.rect;
+    Paint paint(color);
+    TextureHandle sprite;
+    if (!image.sprite().empty() && sprites_ && style.shape != ImageShape::Ring) {
+        sprite = sprites_->sprite(image.sprite());
+        if (sprite && sprite->sdl()) {
+            paint.texture = sprite->sdl();
+            if (image.preserveAspect() && sprite->width > 0 && sprite->height > 0) {
+                const float fit = std::min(rect.size.x / sprite->width, rect.size.y / sprite->height);
+                const Vec2 size{sprite->width * fit, sprite->height * fit};
+                rect = {rect.center() - size * 0.5f, size};
+            }
+            paint.textureRect = rect;
+        }
+    }
+    if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+
+    const bool rectangle = style.shape == ImageShape::Rectangle;
+    const float halfExtent = std::max(rect.size.x, rect.size.y) * 0.5f;
+    const int segments = segmentsFor((rectangle ? style.cornerRadius : halfExtent) * unit);
+    const float amount = image.fillAmount();
+    ShapeOutline outline = rectangle ? ShapeGeometry::roundedRect(rect, style.cornerRadius, segments)
+                                     : ShapeGeometry::ellipse(rect, segments);
+    switch (image.fillMethod()) {
+        case FillMethod::Whole:
+            break;
+        case FillMethod::Horizontal:
+            outline = ShapeGeometry::clipBelow(outline, false, rect.min.x + amount * rect.size.x);
+            break;
+        case FillMethod::Vertical:
+            outline = ShapeGeometry::clipBelow(outline, true, rect.min.y + amount * rect.size.y);
+            break;
+        case FillMethod::Radial:
+            if (amount < 1.0f) {
+                outline = style.shape == ImageShape::Ring
+                              ? ShapeGeometry::ellipseArc(rect, amount, segments)
+                              : ShapeGeometry::pie(rect, amount, !rectangle, segments);
+            }
+            break;
+    }
+    if (outline.points.size() < (outline.closed ? 3u : 2u)) return;
+
+    if (style.shadowSize > 0.0f && style.shape != ImageShape::Ring && outline.closed) {
+        const Paint shadow(withAlpha(style.shadowColor, color.a / 255.0f));
+        emitFilled(translated(outline, style.shadowOffset), frame.toScreen, shadow, -style.shadowSize * 0.5f,
+                   style.shadowSize * 0.5f);
+        flush(nullptr);
+    }
+    if (style.shape == ImageShape::Ring) {
+        emitBand(outline, frame.toScreen, color, -style.ringThickness, 0.0f, feather);
+        flush(nullptr);
+        return;
+    }
+    emitFilled(outline, frame.toScreen, paint, -feather * 0.5f, feather * 0.5f);
+    flush(paint.texture);
+    if (style.outlineWidth > 0.0f) {
+        emitBand(outline, frame.toScreen, withAlpha(style.outlineColor, color.a / 255.0f),
+                 -style.outlineWidth, 0.0f, feather);
+        flush(nullptr);
+    }
+}
+
+void UiPainter::drawText(const Text& text, const UiFrame& frame) {
+    const Color color = text.drawColor();
+    const float unit = frame.toScreen.unitLength();
+    if (text.text().empty() || color.a == 0 || unit < 1e-4f || !clipOpen()) return;
+    TextRasterizer::Layout layout;
+    layout.text = text.text();
+    layout.pixelSize = static_cast<int>(std::lround(text.fontSize() * canvasScale_));
+    layout.bold = text.bold();
+    layout.wrapWidth = text.wrap() ? std::max(1, static_cast<int>(frame.rect.size.x * canvasScale_)) : 0;
+    layout.horizontalAlign = wrappedAlign(text.alignment());
+    if (layout.pixelSize < 1) return;
+    const TextRasterizer::Raster raster = texts_.rasterFor(text, renderer_, layout);
+    if (!raster.texture) return;
+
+    const Vec2 size = raster.size / canvasScale_;
+    Vec2 origin = alignedOrigin(frame.rect, size, text.alignment());
+    const Affine2& toScreen = frame.toScreen;
+    if (toScreen.b == 0.0f && toScreen.c == 0.0f) {
+        // Unturned text lands on whole pixels, so glyphs stay crisp.
+        const Vec2 corner = toScreen.apply({origin.x, origin.y + size.y});
+        origin.x += (std::round(corner.x) - corner.x) / toScreen.a;
+        origin.y += (std::round(corner.y) - corner.y) / toScreen.d;
+    }
+    const auto quad = [&](Vec2 at, Color tone) {
+        const Paint paint(tone, raster.texture, {at, size});
+        const int base = static_cast<int>(vertices_.size());
+        vertices_.push_back(vertex(toScreen, at, tone, &paint));
+        vertices_.push_back(vertex(toScreen, {at.x + size.x, at.y}, tone, &paint));
+        vertices_.push_back(vertex(toScreen, at + size, tone, &paint));
+        vertices_.push_back(vertex(toScreen, {at.x, at.y + size.y}, tone, &paint));
+        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+        flush(raster.texture);
+    };
+    if (text.shadow()) {
+        const float drop = std::max(2.0f / canvasScale_, text.fontSize() * 0.05f);
+        quad(origin + Vec2{drop * 0.5f, -drop}, withAlpha(Color::black(), color.a / 255.0f * 0.55f));
+    }
+    quad(origin, color);
+}
+
+void UiPainter::fillRect(const UiFrame& frame, const UiRect& rect, Color color) {
+    fillPolygon(frame, {rect.min, {rect.max().x, rect.min.y}, rect.max(), {rect.min.x, rect.max().y}}, color);
+}
+
+void UiPainter::fillPolygon(const UiFrame& frame, std::vector<Vec2> points, Color color) {
+    const float unit = frame.toScreen.unitLength();
+    if (color.a == 0 || unit < 1e-4f || points.size() < 3 || !clipOpen()) return;
+    ShapeOutline outline{std::move(points), {}};
+    ShapeGeometry::normalize(outline);
+    if (outline.points.size() < 3) return;
+    Vec2 sum;
+    for (const Vec2& p : outline.points) sum += p;
+    outline.fanCenter = sum / static_cast<float>(outline.points.size());
+    const float feather = 1.0f / unit;
+    emitFilled(outline, frame.toScreen, Paint(color), -feather * 0.5f, feather * 0.5f);
+    flush(nullptr);
+}
+
+float UiPainter::measureLine(const Text& style, std::string_view text) {
+    const int pixelSize = static_cast<int>(std::lround(style.fontSize() * canvasScale_));
+    if (pixelSize < 1 || canvasScale_ <= 0.0f) return 0.0f;
+    return texts_.measure(text, pixelSize, style.bold()).x / canvasScale_;
+}
+
+void UiPainter::pushClip(const UiRect& screenRect) {
+    SDL_Rect rect{static_cast<int>(std::floor(screenRect.min.x)),
+                  static_cast<int>(std::floor(screenRect.min.y)), 0, 0};
+    rect.w = std::max(0, static_cast<int>(std::ceil(screenRect.max().x)) - rect.x);
+    rect.h = std::max(0, static_cast<int>(std::ceil(screenRect.max().y)) - rect.y);
+    if (!clips_.empty()) {
+        SDL_Rect both{};
+        if (!SDL_IntersectRect(&clips_.back(), &rect, &both)) both = {rect.x, rect.y, 0, 0};
+        rect = both;
+    }
+    clips_.push_back(rect);
+    applyClip();
+}
+
+void UiPainter::popClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    applyClip();
+}
+
+void UiPainter::applyClip() {
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, hadClip_ ? &savedClip_ : nullptr);
+    } else if (clipOpen()) {
+        // An empty rectangle would switch clipping off in SDL; drawing is skipped instead (clipOpen).
+        SDL_RenderSetClipRect(renderer_, &clips_.back());
+    }
+}
+
+SDL_Vertex UiPainter::vertex(const Affine2& toScreen, Vec2 local, Color color, const Paint* paint) const {
+    const Vec2 screen = toScreen.apply(local);
+    SDL_Vertex v{{screen.x, screen.y}, toSdl(color), {0.0f, 0.0f}};
+    if (paint && paint->texture && paint->textureRect.size.x > 0.0f && paint->textureRect.size.y > 0.0f) {
+        const UiRect& area = paint->textureRect;
+        v.tex_coord.x = std::clamp((local.x - area.min.x) / area.size.x, 0.0f, 1.0f);
+        v.tex_coord.y = std::clamp(1.0f - (local.y - area.min.y) / area.size.y, 0.0f, 1.0f);
+    }
+    return v;
+}
+
+void UiPainter::emitFilled(const ShapeOutline& outline, const Affine2& toScreen, const Paint& paint,
+                           float inner, float outer) {
+    const std::vector<Vec2> body = ShapeGeometry::offset(outline, inner);
+    const std::vector<Vec2> rim = ShapeGeometry::offset(outline, outer);
+    const Color faded = withAlpha(paint.color, 0.0f);
+    const int base = static_cast<int>(vertices_.size());
+    const int count = static_cast<int>(body.size());
+    vertices_.push_back(vertex(toScreen, outline.fanCenter, paint.color, &paint));
+    for (const Vec2& p : body) vertices_.push_back(vertex(toScreen, p, paint.color, &paint));
+    for (const Vec2& p : rim) vertices_.push_back(vertex(toScreen, p, faded, &paint));
+    for (int i = 0; i < count; ++i) {
+        const int j = (i + 1) % count;
+        const int bi = base + 1 + i;
+        const int bj = base + 1 + j;
+        const int ri = base + 1 + count + i;
+        const int rj = base + 1 + count + j;
+        indices_.insert(indices_.end(), {base, bi, bj, bi, bj, rj, bi, rj, ri});
+    }
+}
+
+void UiPainter::emitBand(const ShapeOutline& outline, const Affine2& toScreen, Color color, float from,
+                         float to, float feather) {
+    float edges[4] = {from - feather * 0.5f, from + feather * 0.5f, to - feather * 0.5f, to + feather * 0.5f};
+    if (edges[1] > edges[2]) {
+        // Thinner than a pixel: a faint line rather than a band that turns inside out.
+        const float middle = (from + to) * 0.5f;
+        edges[1] = edges[2] = middle;
+        color = withAlpha(color, (to - from) / feather);
+    }
+    const Color faded = withAlpha(color, 0.0f);
+    const Color tones[4] = {faded, color, color, faded};
+    const int base = static_cast<int>(vertices_.size());
+    const int count = static_cast<int>(outline.points.size());
+    for (int row = 0; row < 4; ++row) {
+        for (const Vec2& p : ShapeGeometry::offset(outline, edges[row])) {
+            vertices_.push_back(vertex(toScreen, p, tones[row], nullptr));
+        }
+    }
+    const int spans = outline.closed ? count : count - 1;
+    for (int row = 0; row < 3; ++row) {
+        for (int i = 0; i < spans; ++i) {
+            const int j = (i + 1) % count;
+            const int a = base + row * count + i;
+            const int b = base + row * count + j;
+            const int c = base + (row + 1) * count + j;
+            const int d = base + (row + 1) * count + i;
+            indices_.insert(indices_.end(), {a, b, c, a, c, d});
+        }
+    }
+}
+
+void UiPainter::flush(SDL_Texture* texture) {
+    if (!indices_.empty()) {
+        SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+    }
+    vertices_.clear();
+    indices_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,521 @@
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/JumpButton.h"
+#include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollArea.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextRasterizer.h"
+#include "engine/ui/UiFactory.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// One scene with a canvas, drawn on a headless 1920 × 1080 software screen.
+struct UiFixture : ::testing::Test {
+    Engine engine{1};
+    GameObject* canvas = nullptr;
+
+    void SetUp() override {
+        engine.log().setEcho(false);
+        engine.attachRenderer(Renderer::headless({1920, 1080}, ArtManifest{}, engine.log()));
+        engine.scenes().registerScene(0, [](Scene&) {});
+        engine.scenes().loadScene(0);
+        engine.scenes().applyPendingLoad();
+        canvas = &UiFactory::canvas(scene(), "Canvas").object;
+    }
+    Scene& scene() { return engine.scenes().activeScene(); }
+    Ui& ui() { return engine.ui(); }
+    void draw() {
+        engine.renderer().beginFrame();
+        ui().draw(engine.renderer().sdl(), &engine.renderer().textures());
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) engine.frame(kFrame);
+    }
+    Vec2 centerOf(const GameObject& object) { return ui().frameOf(object)->screenCenter(); }
+
+    bool mouse(Uint32 type, Vec2 at) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = static_cast<Sint32>(at.x);
+            event.motion.y = static_cast<Sint32>(at.y);
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = static_cast<Sint32>(at.x);
+            event.button.y = static_cast<Sint32>(at.y);
+        }
+        return ui().handleEvent(event);
+    }
+    void click(Vec2 at) {
+        mouse(SDL_MOUSEBUTTONDOWN, at);
+        mouse(SDL_MOUSEBUTTONUP, at);
+    }
+    void key(SDL_Keycode code) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = code;
+        ui().handleEvent(event);
+    }
+    void typeKeys(const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, text, sizeof(event.text.text));
+        ui().handleEvent(event);
+    }
+    /// A button that counts its clicks.
+    Button& countingButton(GameObject& parent, const std::string& name, int& clicks, Vec2 at, Vec2 size) {
+        auto made = UiFactory::button(parent, name, name);
+        made.rect.place(Anchor::kCenter, at, size);
+        made.part.addListener([&clicks] { ++clicks; });
+        return made.part;
+    }
+    Uint32 pixelAt(Vec2 at) {
+        const SdlSurface pixels = engine.renderer().readPixels();
+        const auto* row = static_cast<const Uint8*>(pixels->pixels) + static_cast<int>(at.y) * pixels->pitch;
+        return reinterpret_cast<const Uint32*>(row)[static_cast<int>(at.x)];
+    }
+};
+
+void expectRect(const UiRect& actual, const UiRect& expected) {
+    EXPECT_NEAR(actual.min.x, expected.min.x, 0.01f);
+    EXPECT_NEAR(actual.min.y, expected.min.y, 0.01f);
+    EXPECT_NEAR(actual.size.x, expected.size.x, 0.01f);
+    EXPECT_NEAR(actual.size.y, expected.size.y, 0.01f);
+}
+
+}  // namespace
+
+TEST_F(UiFixture, AnchoredLayoutMapsCanvasUnitsToPixelsAtEveryScreenSize) {
+    auto centred = UiFactory::group(*canvas, "Centred");
+    centred.rect.place(Anchor::kCenter, {200.0f, -60.0f}, {400.0f, 100.0f});
+    auto corner = UiFactory::group(*canvas, "Corner");
+    corner.rect.place(Anchor::kTopLeft, {50.0f, -30.0f}, {200.0f, 80.0f});
+    auto filled = UiFactory::group(*canvas, "Filled");
+    filled.rect.stretch({100.0f, 50.0f}, {100.0f, 50.0f});
+    // A child of a stretched parent, anchored to its right edge and scaled by its own transform.
+    auto badge = UiFactory::group(filled.object, "Badge");
+    badge.rect.place(Anchor::kRight, {-10.0f, 0.0f}, {100.0f, 100.0f});
+    badge.object.local().scale = {0.5f, 0.5f};
+
+    struct Case {
+        int width, height;
+        UiRect centred, corner, filled, badge;
+    };
+    const Case cases[] = {
+        {1920,
+         1080,
+         {{960, 550}, {400, 100}},
+         {{50, 30}, {200, 80}},
+         {{100, 50}, {1720, 980}},
+         {{1760, 515}, {50, 50}}},
+        // 2/3 of every length at 1280 × 720.
+        {1280,
+         720,
+         {{640, 366.667f}, {266.667f, 66.667f}},
+         {{33.333f, 20}, {133.333f, 53.333f}},
+         {{66.667f, 33.333f}, {1146.667f, 653.333f}},
+         {{1173.333f, 343.333f}, {33.333f, 33.333f}}},
+        // A square screen keeps the width's scale (0.5); the canvas grows to 1920 × 1920 units and the
+        // corner element still sits in the screen's corner.
+        {960,
+         960,
+         {{480, 485}, {200, 50}},
+         {{25, 15}, {100, 40}},
+         {{50, 25}, {860, 910}},
+         {{880, 467.5f}, {25, 25}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        ui().setScreenSize(c.width, c.height);
+        expectRect(ui().frameOf(centred.object)->screenBounds(), c.centred);
+        expectRect(ui().frameOf(corner.object)->screenBounds(), c.corner);
+        expectRect(ui().frameOf(filled.object)->screenBounds(), c.filled);
+        expectRect(ui().frameOf(badge.object)->screenBounds(), c.badge);
+    }
+}
+
+TEST_F(UiFixture, ClickReachesOnlyTheTopmostControlAndNeedsPressAndReleaseOnIt) {
+    int lower = 0;
+    int upper = 0;
+    countingButton(*canvas, "Lower", lower, {0, 0}, {400, 200});
+    countingButton(*canvas, "Upper", upper, {100, 0}, {400, 200});
+
+    click({1000, 540});  // where both overlap: the later sibling is drawn on top
+    EXPECT_EQ(upper, 1);
+    EXPECT_EQ(lower, 0);
+    click({800, 540});  // only the lower one is there
+    EXPECT_EQ(lower, 1);
+
+    // Pressed on one, released on the other: neither clicks.
+    mouse(SDL_MOUSEBUTTONDOWN, {800, 540});
+    mouse(SDL_MOUSEMOTION, {1150, 540});
+    mouse(SDL_MOUSEBUTTONUP, {1150, 540});
+    EXPECT_EQ(lower, 1);
+    EXPECT_EQ(upper, 1);
+}
+
+TEST_F(UiFixture, TapRefusesHiddenCoveredAndNonInteractableControls) {
+    int clicks = 0;
+    Button& target = countingButton(*canvas, "PracticePlayBtn", clicks, {0, 0}, {400, 110});
+    EXPECT_EQ(ui().tap(target.gameObject()), std::nullopt);
+    EXPECT_EQ(clicks, 1);
+
+    target.setInteractable(false);
+    EXPECT_EQ(ui().tap(target.gameObject()), "not interactable");
+    click(centerOf(target.gameObject()));
+    EXPECT_EQ(clicks, 1);
+    target.setInteractable(true);
+
+    // A raycast-blocking panel over the button takes the pointer; one that lets it through does not.
+    auto cover = UiFactory::panel(*canvas, "msgBoxPanel");
+    cover.rect.place(Anchor::kCenter, {0, 0}, {300, 300});
+    EXPECT_EQ(ui().tap(target.gameObject()), "covered by msgBoxPanel");
+    click(centerOf(target.gameObject()));
+    EXPECT_EQ(clicks, 1);
+    cover.part.setRaycastTarget(false);
+    EXPECT_EQ(ui().tap(target.gameObject()), std::nullopt);
+    EXPECT_EQ(clicks, 2);
+    cover.object.setActive(false);
+
+    // An overlay canvas of a higher sort order covers every element of the scene's canvas.
+    auto overlay = UiFactory::canvas(scene(), "Overlays", 10);
+    auto loading = UiFactory::panel(overlay.object, "loadingBoxPanel");
+    loading.rect.stretch();
+    EXPECT_EQ(ui().tap(target.gameObject()), "covered by loadingBoxPanel");
+    overlay.object.setActive(false);
+
+    // Hidden: inactive, scaled to nothing, off screen, or fully transparent.
+    target.gameObject().setActive(false);
+    EXPECT_EQ(ui().tap(target.gameObject()), "hidden");
+    target.gameObject().setActive(true);
+    target.gameObject().local().scale = {0, 0};
+    EXPECT_EQ(ui().tap(target.gameObject()), "hidden");
+    target.gameObject().local().scale = {1, 1};
+    target.rectTransform().setAnchoredPosition({3000, 0});
+    EXPECT_EQ(ui().tap(target.gameObject()), "hidden");
+    target.rectTransform().setAnchoredPosition({0, 0});
+    target.gameObject().getComponent<Image>()->setColor({255, 255, 255, 0});
+    EXPECT_EQ(ui().tap(target.gameObject()), "hidden");
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiFixture, TextIsRasterisedOnlyWhenWhatShapesItsPixelsChanges) {
+    auto price = UiFactory::text(*canvas, "priceOriText", "\xE2\x82\xA6 2500", 60.0f);
+    price.rect.place(Anchor::kCenter, {0, 0}, {600, 120});
+    const TextRasterizer& rasterizer = ui().textRasterizer();
+
+    draw();
+    const std::size_t first = rasterizer.rasterizations();
+    EXPECT_EQ(first, 1u);
+    draw();
+    price.part.setColor({255, 0, 0, 255});
+    draw();
+    EXPECT_EQ(rasterizer.rasterizations(), first);  // same string, size, wrap: the texture is reused
+
+    price.part.setText("\xE2\x82\xA6 3000");
+    draw();
+    EXPECT_EQ(rasterizer.rasterizations(), first + 1);
+    price.part.setFontSize(70.0f);
+    draw();
+    EXPECT_EQ(rasterizer.rasterizations(), first + 2);
+
+    // The naira sign is a real glyph of the font, and it paints pixels.
+    ASSERT_EQ(TTF_Init(), 0);
+    TTF_Font* font = TTF_OpenFont(TextRasterizer::kRegularFont, 40);
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(TTF_GlyphIsProvided32(font, 0x20A6));
+    TTF_CloseFont(font);
+    TTF_Quit();
+    price.part.setText("\xE2\x82\xA6");
+    price.part.setColor({255, 255, 255, 255});
+    draw();
+    const UiRect bounds = ui().frameOf(price.object)->screenBounds();
+    int lit = 0;
+    for (float x = bounds.center().x - 30; x < bounds.center().x + 30; x += 1.0f) {
+        if ((pixelAt({x, bounds.center().y}) & 0x00FFFFFF) != 0) ++lit;
+    }
+    EXPECT_GT(lit, 5);
+}
+
+TEST_F(UiFixture, PasswordFieldNeverShowsItsTextInTheTreeOrOnScreen) {
+    auto password = UiFactory::inputField(*canvas, "PasswordField", "Password", ContentType::Password);
+    password.rect.place(Anchor::kCenter, {0, 0}, {700, 96});
+    ASSERT_EQ(ui().typeText(password.object, "s3cret pass", true), std::nullopt);
+    draw();
+
+    EXPECT_EQ(password.part.text(), "s3cret pass");
+    const std::string bullets = [] {
+        std::string b;
+        for (int i = 0; i < 11; ++i) b += "\xE2\x80\xA2";
+        return b;
+    }();
+    EXPECT_EQ(ui().describe(password.object).text, bullets);
+    EXPECT_EQ(password.part.textComponent()->text(), bullets);
+    for (const TreeEntry& entry : ui().tree(scene())) {
+        EXPECT_EQ(entry.text.value_or("").find("s3cret"), std::string::npos) << entry.name;
+    }
+}
+
+TEST_F(UiFixture, InputFieldReportsEveryChangeAndTheEndOfEachEdit) {
+    auto name = UiFactory::inputField(*canvas, "UsernameField", "User name");
+    name.rect.place(Anchor::kCenter, {0, 100}, {700, 96});
+    auto phone = UiFactory::inputField(*canvas, "PhoneField", "Phone", ContentType::IntegerNumber);
+    phone.rect.place(Anchor::kCenter, {0, -100}, {700, 96});
+    phone.part.setCharacterLimit(6);
+    std::vector<std::string> changes;
+    std::vector<std::string> ends;
+    name.part.addValueChangedListener([&](const std::string& text) { changes.push_back(text); });
+    name.part.addEndEditListener([&](const std::string& text) { ends.push_back(text); });
+
+    // The driver's type: one change, one end of edit.
+    ASSERT_EQ(ui().typeText(name.object, "zelda", true), std::nullopt);
+    EXPECT_EQ(changes, std::vector<std::string>{"zelda"});
+    EXPECT_EQ(ends, std::vector<std::string>{"zelda"});
+    EXPECT_FALSE(name.part.focused());
+
+    // A person: click, type, backspace, Enter.
+    changes.clear();
+    ends.clear();
+    click(centerOf(name.object));
+    ASSERT_TRUE(name.part.focused());
+    typeKeys("!");
+    key(SDLK_BACKSPACE);
+    key(SDLK_BACKSPACE);
+    EXPECT_TRUE(ends.empty());
+    key(SDLK_RETURN);
+    EXPECT_EQ(changes, (std::vector<std::string>{"zelda!", "zelda", "zeld"}));
+    EXPECT_EQ(ends, std::vector<std::string>{"zeld"});
+
+    // Leaving the field open, then clicking another field, ends the first edit.
+    ASSERT_EQ(ui().typeText(name.object, "link", false), std::nullopt);
+    EXPECT_TRUE(name.part.focused());
+    click(centerOf(phone.object));
+    EXPECT_EQ(ends.back(), "link");
+    EXPECT_TRUE(phone.part.focused());
+
+    // The content type and the limit filter what is typed.
+    typeKeys("08a0-12345");
+    EXPECT_EQ(phone.part.text(), "080123");
+}
+
+TEST_F(UiFixture, DropdownSelectsThroughTheDriverAndThroughItsOpenList) {
+    auto month = UiFactory::dropdown(*canvas, "MonthDD", {"January", "February", "March"});
+    month.rect.place(Anchor::kCenter, {0, 200}, {400, 96});
+    std::vector<int> picked;
+    month.part.addValueChangedListener([&](int index) { picked.push_back(index); });
+
+    ASSERT_EQ(ui().select(month.object, 2), std::nullopt);
+    ASSERT_EQ(ui().select(month.object, 2), std::nullopt);  // no change, no event
+    EXPECT_EQ(picked, std::vector<int>{2});
+    EXPECT_EQ(ui().describe(month.object).text, "March");
+    EXPECT_EQ(ui().select(month.object, 3), "no option 3");
+
+    ASSERT_EQ(ui().tap(month.object), std::nullopt);
+    GameObject* row = scene().find("MonthDDList/Option(1)");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(ui().isVisible(*row));
+    ASSERT_EQ(ui().tap(*row), std::nullopt);
+    EXPECT_EQ(picked, (std::vector<int>{2, 1}));
+    EXPECT_EQ(month.part.captionText()->text(), "February");
+    frames(1);
+    EXPECT_EQ(scene().find("MonthDDList"), nullptr);
+
+    // A click beside the open list closes it without choosing.
+    ASSERT_EQ(ui().tap(month.object), std::nullopt);
+    click({100, 1000});
+    EXPECT_FALSE(month.part.expanded());
+    EXPECT_EQ(picked.size(), 2u);
+}
+
+TEST_F(UiFixture, ScrollAreaScrollsByWheelAndDragWithoutClickingAndCutsItsRows) {
+    auto area = UiFactory::scrollArea(*canvas, "LeaderboardScroll");
+    area.rect.place(Anchor::kCenter, {0, 0}, {800, 300});
+    RectTransform& content = *area.part.content();
+    content.setSizeDelta({0, 60 * 10});
+    int clicks = 0;
+    std::vector<Button*> rows;
+    for (int i = 0; i < 10; ++i) {
+        auto row = UiFactory::button(content.gameObject(), "Row" + std::to_string(i), "row");
+        row.rect.setAnchorMin(Anchor::kTopLeft);
+        row.rect.setAnchorMax(Anchor::kTopRight);
+        row.rect.setPivot(Anchor::kTop);
+        row.rect.setAnchoredPosition({0, -60.0f * i});
+        row.rect.setSizeDelta({0, 58});
+        row.part.addListener([&clicks] { ++clicks; });
+        rows.push_back(&row.part);
+    }
+    EXPECT_FLOAT_EQ(area.part.maxScrollOffset(), 300.0f);
+    EXPECT_EQ(ui().tap(rows[7]->gameObject()), "hidden");  // below the viewport
+
+    ui().scrollWheel(centerOf(area.object), -2.0f);  // two notches down
+    EXPECT_FLOAT_EQ(area.part.scrollOffset(), 2 * ScrollArea::kWheelStep);
+    ui().scrollWheel(centerOf(area.object), -10.0f);
+    EXPECT_FLOAT_EQ(area.part.scrollOffset(), 300.0f);
+    EXPECT_EQ(ui().tap(rows[7]->gameObject()), std::nullopt);
+    EXPECT_EQ(clicks, 1);
+
+    // Dragging down by 100 px (100 canvas units at this size) from a row scrolls back without a click.
+    const Vec2 start = centerOf(rows[7]->gameObject());
+    mouse(SDL_MOUSEBUTTONDOWN, start);
+    mouse(SDL_MOUSEMOTION, start + Vec2{0, 50});
+    mouse(SDL_MOUSEMOTION, start + Vec2{0, 100});
+    mouse(SDL_MOUSEBUTTONUP, start + Vec2{0, 100});
+    EXPECT_NEAR(area.part.scrollOffset(), 200.0f, 0.01f);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiFixture, JoystickDragFeedsTheAxisAndResetOrHidingZeroesIt) {
+    auto controls = UiFactory::group(*canvas, "ControllerUI");
+    controls.rect.stretch();
+    auto stick = UiFactory::joystick(controls.object, "Joystick");
+    stick.rect.place(Anchor::kBottomLeft, {100, 100}, {320, 320});
+    auto jump = UiFactory::jumpButton(controls.object, "JumpBtn");
+    jump.rect.place(Anchor::kBottomRight, {-100, 100}, {230, 230});
+    const Input& input = engine.input();
+    const Vec2 center = centerOf(stick.object);
+
+    mouse(SDL_MOUSEBUTTONDOWN, center);
+    mouse(SDL_MOUSEMOTION, center + Vec2{80, 0});  // half the 160-unit radius to the right
+    EXPECT_NEAR(input.axis(Input::Axis::Horizontal), 0.5f, 0.01f);
+    EXPECT_NEAR(stick.part.knob()->anchoredPosition().x, 80.0f, 0.01f);
+    mouse(SDL_MOUSEMOTION, center + Vec2{-400, -30});  // beyond the rim: full left
+    EXPECT_NEAR(input.axis(Input::Axis::Horizontal), -0.99f, 0.01f);
+    mouse(SDL_MOUSEBUTTONUP, center + Vec2{-400, -30});
+    EXPECT_EQ(input.axis(Input::Axis::Horizontal), 0.0f);
+    EXPECT_EQ(stick.part.knob()->anchoredPosition(), Vec2{});
+
+    ui().pointerDown(7, center);
+    ui().pointerMove(7, center + Vec2{160, 0});
+    EXPECT_NEAR(input.axis(Input::Axis::Horizontal), 1.0f, 0.01f);
+    stick.part.resetJoystick();
+    EXPECT_EQ(input.axis(Input::Axis::Horizontal), 0.0f);
+    ui().pointerMove(7, center + Vec2{-160, 0});
+    ui().pointerDown(8, centerOf(jump.object));  // a second finger on the jump button
+    engine.frame(kFrame);
+    EXPECT_TRUE(input.button(Input::Button::Jump));
+    EXPECT_NEAR(input.axis(Input::Axis::Horizontal), -1.0f, 0.01f);
+
+    controls.object.setActive(false);  // the game's controls hidden at game over
+    engine.frame(kFrame);
+    EXPECT_EQ(input.axis(Input::Axis::Horizontal), 0.0f);
+    EXPECT_FALSE(input.button(Input::Button::Jump));
+}
+
+TEST_F(UiFixture, TweenGrowsScaleOverItsTimeInScaledTimeAndCompletesOnce) {
+    auto popUp = UiFactory::panel(*canvas, "GameOverPopUp");
+    popUp.object.local().scale = {0, 0};
+    int completed = 0;
+    TweenOptions options;
+    options.onComplete = [&completed] { ++completed; };
+    engine.tweens().scale(popUp.object, {1, 1}, 0.3f, options);
+
+    const float expected[] = {0.1f / 0.3f, 0.2f / 0.3f, 1.0f, 1.0f};
+    for (float value : expected) {
+        engine.frame(0.1f);
+        EXPECT_NEAR(popUp.object.local().scale.x, value, 1e-4f);
+    }
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(engine.tweens().isTweening(popUp.object));
+
+    // Eased, and frozen while the time scale is 0 unless it runs on unscaled time.
+    popUp.object.local().scale = {0, 0};
+    TweenOptions eased;
+    eased.ease = Ease::OutBack;
+    engine.tweens().scale(popUp.object, {1, 1}, 0.3f, eased);
+    auto spinner = UiFactory::spinner(*canvas, "Spinner");
+    TweenOptions unscaled;
+    unscaled.unscaledTime = true;
+    engine.tweens().rotateBy(spinner.object, -360.0f, 2.0f, unscaled);
+    engine.frame(0.1f);
+    EXPECT_NEAR(popUp.object.local().scale.x, applyEase(Ease::OutBack, 1.0f / 3.0f), 1e-4f);
+    EXPECT_GT(popUp.object.local().scale.x, 0.5f);
+    engine.setTimeScale(0.0f);
+    engine.frame(0.1f);
+    engine.frame(0.1f);
+    EXPECT_NEAR(popUp.object.local().scale.x, applyEase(Ease::OutBack, 1.0f / 3.0f), 1e-4f);
+    EXPECT_NEAR(spinner.object.local().rotation, -54.0f, 1e-3f);
+}
+
+TEST_F(UiFixture, RepeatingTweensRestartOrTurnBack) {
+    auto spinner = UiFactory::spinner(*canvas, "LoadingSpinner");
+    TweenOptions forever;
+    forever.repeats = -1;
+    engine.tweens().rotateBy(spinner.object, -360.0f, 2.0f, forever);
+    auto badge = UiFactory::group(*canvas, "Badge");
+    TweenOptions pingPong;
+    pingPong.repeats = 1;
+    pingPong.loop = TweenLoop::PingPong;
+    engine.tweens().moveAnchored(badge.object, {100, 0}, 1.0f, pingPong);
+
+    for (int i = 0; i < 5; ++i) engine.frame(0.3f);  // 1.5 s
+    EXPECT_NEAR(spinner.object.local().rotation, -270.0f, 1e-2f);
+    EXPECT_NEAR(badge.rect.anchoredPosition().x, 50.0f, 1e-3f);  // on its way back
+    for (int i = 0; i < 3; ++i) engine.frame(0.3f);  // 2.4 s: the turn restarted from its start angle
+    EXPECT_NEAR(spinner.object.local().rotation, -72.0f, 1e-2f);
+    EXPECT_NEAR(badge.rect.anchoredPosition().x, 0.0f, 1e-3f);
+    EXPECT_FALSE(engine.tweens().isTweening(badge.object));
+    EXPECT_TRUE(engine.tweens().isTweening(spinner.object));
+}
+
+TEST_F(UiFixture, CancelledAndDestroyedTweensStopSafely) {
+    auto popUp = UiFactory::panel(*canvas, "PopUp");
+    popUp.object.local().scale = {0, 0};
+    int completed = 0;
+    TweenOptions options;
+    options.onComplete = [&completed] { ++completed; };
+    engine.tweens().scale(popUp.object, {1, 1}, 0.3f, options);
+    engine.frame(0.1f);
+    engine.tweens().cancel(popUp.object);
+    engine.frame(0.3f);
+    EXPECT_NEAR(popUp.object.local().scale.x, 1.0f / 3.0f, 1e-4f);
+    EXPECT_EQ(completed, 0);
+
+    // Tweens of an object destroyed now, or freed with the scene, never touch it again.
+    engine.tweens().scale(popUp.object, {2, 2}, 0.3f, options);
+    auto other = UiFactory::panel(*canvas, "Other");
+    engine.tweens().moveAnchored(other.object, {0, 300}, 1.0f, options);
+    popUp.object.destroy();
+    engine.frame(0.1f);
+    engine.scenes().loadScene(0);
+    engine.frame(0.1f);
+    engine.frame(0.5f);
+    EXPECT_EQ(completed, 0);
+}
+
+TEST_F(UiFixture, DrawsRoundedShapesSpritesAndClipsToScrollAreas) {
+    auto button = UiFactory::button(*canvas, "PlayBtn", "PLAY");
+    button.rect.place(Anchor::kCenter, {0, 0}, {400, 120});
+    auto area = UiFactory::scrollArea(*canvas, "Area");
+    area.rect.place(Anchor::kTopLeft, {0, 0}, {200, 200});
+    area.part.content()->setSizeDelta({0, 400});
+    auto tall = UiFactory::panel(area.part.content()->gameObject(), "Tall", {255, 0, 0, 255}, 0.0f);
+    tall.part.style().shadowSize = 0.0f;
+    tall.part.style().outlineWidth = 0.0f;
+    tall.rect.place(Anchor::kTopLeft, {0, 0}, {400, 400});
+    draw();
+
+    const Uint32 gold =
+        0xFF000000 | (UiTheme::kAccent.r << 16) | (UiTheme::kAccent.g << 8) | UiTheme::kAccent.b;
+    EXPECT_EQ(pixelAt({820, 500}), gold);             // inside the button, clear of its caption
+    EXPECT_NE(pixelAt({761, 481}), gold);             // the rounded corner leaves the very corner out
+    EXPECT_EQ(pixelAt({100, 100}), 0xFFFF0000u);      // inside the scroll area
+    EXPECT_EQ(pixelAt({300, 100}) & 0x00FF0000, 0u);  // the red content is cut at the area's edge
+}
