@@ -100,6 +100,8 @@ Driver::Json Driver::handle(const Json& command) {
             advanceFrame();
         } else if (name == "set")
             answer = place(command);
+        else if (name == "login")
+            setLoginFields(field(command, "set"));
         else if (name == "network")
             engine_.reachability().setOverride(boolField(command, "reachable"));
         else if (name == "focus")

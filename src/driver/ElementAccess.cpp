@@ -3,6 +3,7 @@
 #include "driver/CommandError.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Ui.h"
 
 using Json = nlohmann::json;
@@ -41,7 +42,10 @@ Json describeElement(engine::Engine& engine, const std::string& name) {
     if (d.anchored) answer["anchored"] = vec(*d.anchored);
     if (d.size) answer["size"] = vec(*d.size);
     if (d.color) answer["color"] = Json::array({d.color->r, d.color->g, d.color->b, d.color->a});
-    if (d.sprite) answer["sprite"] = *d.sprite;
+    if (d.sprite)
+        answer["sprite"] = *d.sprite;
+    else if (const auto* sprite = object->getComponent<engine::SpriteRenderer>())
+        answer["sprite"] = sprite->sprite();
     if (d.options) answer["options"] = *d.options;
     if (d.value) answer["value"] = *d.value;
     return answer;

@@ -1,5 +1,7 @@
 #include "driver/GameStateReport.h"
 
+#include <algorithm>
+
 #include "driver/CommandError.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -119,6 +121,27 @@ void placeObject(engine::Engine& engine, const std::string& name, const Json& co
     if (command.contains("velocity")) {
         if (!rb) throw CommandError(name + " has no body");
         rb->setVelocity(pair("velocity"));
+    }
+}
+
+void setLoginFields(const Json& values) {
+    const std::pair<const char*, std::int32_t*> fields[] = {{"locItem1", &APIManager::locItem1},
+                                                            {"locItem2", &APIManager::locItem2},
+                                                            {"currentAttempt", &APIManager::currentAttempt},
+                                                            {"_level_id", &APIManager::_level_id},
+                                                            {"_rating", &APIManager::_rating},
+                                                            {"levelButtonNo", &APIManager::levelButtonNo}};
+    if (!values.is_object()) throw CommandError("\"set\" takes an object of whole numbers");
+    for (const auto& [key, value] : values.items()) {
+        const auto field =
+            std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
+        if (field == std::end(fields)) throw CommandError("the login state has no settable field " + key);
+        if (!value.is_number_integer()) throw CommandError(key + " must be a whole number");
+    }
+    for (const auto& [key, value] : values.items()) {
+        const auto field =
+            std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
+        *field->second = value.get<std::int32_t>();
     }
 }
 
