@@ -9,7 +9,9 @@
 #include "engine/physics/RigidBody.h"
 #include "gameplay/Ball.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/GroundObstacleManager.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/SkyObstacleManager.h"
 #include "gameplay/UIManager.h"
 #include "server/APIManager.h"
 
@@ -22,7 +24,18 @@ Json optionalText(const std::optional<std::string>& text) { return text ? Json(*
 Json vec(engine::Vec2 v) { return Json::array({v.x, v.y}); }
 
 Json body(const engine::GameObject& object, const engine::RigidBody* rb) {
-    return {{"position", vec(object.position())}, {"velocity", vec(rb ? rb->velocity() : engine::Vec2{})}};
+    return {{"position", vec(object.position())},
+            {"velocity", vec(rb ? rb->velocity() : engine::Vec2{})},
+            {"gravity_scale", rb ? rb->gravityScale() : 0.0f}};
+}
+
+/// Positions of the pool's obstacles that are out now.
+Json activePositions(const std::vector<engine::GameObject*>& pool) {
+    Json positions = Json::array();
+    for (const engine::GameObject* obstacle : pool) {
+        if (obstacle->activeInHierarchy()) positions.push_back(vec(obstacle->position()));
+    }
+    return positions;
 }
 
 Json loginState() {
@@ -94,6 +107,13 @@ Json describeGameState(engine::Engine& engine) {
     state["player"] = PlayerController::Instance
                           ? body(PlayerController::Instance->gameObject(), PlayerController::Instance->rb)
                           : Json(nullptr);
+    state["sky_obstacles"] = SkyObstacleManager::Instance
+                                 ? activePositions(SkyObstacleManager::Instance->Obstacles)
+                                 : Json::array();
+    const engine::GameObject* groundManager =
+        gameScene ? engine.scenes().activeScene().find("GroundObstacleManager") : nullptr;
+    const auto* ground = groundManager ? groundManager->getComponent<GroundObstacleManager>() : nullptr;
+    state["ground_obstacles"] = ground ? activePositions(ground->Obstacles) : Json::array();
     state["login"] = loginState();
     state["quit_requested"] = engine.quitRequested();
     return state;
