@@ -22,6 +22,18 @@ struct ShapeStyle {
     Color shadowColor{0, 0, 0, 100};
 };
 
+/// Sprite pixels at each edge that keep their size when a sprite is stretched (nine-slice): corners stay
+/// as drawn, edges stretch along, the middle stretches both ways. Drawn one sprite pixel per canvas unit,
+/// shrunk together when the rect is too small for them.
+struct SliceBorder {
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+
+    bool any() const { return left > 0.0f || right > 0.0f || top > 0.0f || bottom > 0.0f; }
+};
+
 /// A panel or picture: a shape in a colour, optionally showing a sprite (the colour tints it), optionally
 /// filled only in part (horizontally from the left, vertically from the bottom, or radially clockwise
 /// from the top).
@@ -29,12 +41,16 @@ class Image : public Graphic {
   public:
     Image() : Graphic(true) {}
 
-    /// The sprite's logical name; empty draws the plain shape.
+    /// A loaded picture's key or a sprite's logical name; empty draws the plain shape.
     const std::string& sprite() const { return sprite_; }
     void setSprite(std::string logicalName) { sprite_ = std::move(logicalName); }
     /// Fits the sprite inside the rect keeping its proportions.
     bool preserveAspect() const { return preserveAspect_; }
     void setPreserveAspect(bool preserve) { preserveAspect_ = preserve; }
+
+    /// Nine-slice borders for the sprite; a sliced sprite fills the rect and ignores shape and fill.
+    const SliceBorder& slice() const { return slice_; }
+    void setSlice(SliceBorder slice) { slice_ = slice; }
 
     FillMethod fillMethod() const { return fillMethod_; }
     float fillAmount() const { return fillAmount_; }
@@ -50,6 +66,7 @@ class Image : public Graphic {
   private:
     std::string sprite_;
     bool preserveAspect_ = false;
+    SliceBorder slice_;
     FillMethod fillMethod_ = FillMethod::Whole;
     float fillAmount_ = 1.0f;
     ShapeStyle style_;

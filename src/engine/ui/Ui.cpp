@@ -45,6 +45,16 @@ bool showsIn(const UiRect& bounds, const UiRect& area) {
     return acrossX && acrossY;
 }
 
+/// A mouse position in renderer pixels: a high-density window reports points, not pixels.
+Vec2 mousePixels(Uint32 windowId, Sint32 x, Sint32 y, Vec2 screen) {
+    Vec2 point{static_cast<float>(x), static_cast<float>(y)};
+    int width = 0;
+    int height = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &width, &height);
+    if (width > 0 && height > 0) point = {point.x * screen.x / width, point.y * screen.y / height};
+    return point;
+}
+
 }  // namespace
 
 Ui::Ui(DebugLog& log) : log_(log), texts_(std::make_unique<TextRasterizer>(log)), router_(*this) {}
@@ -227,13 +237,13 @@ bool Ui::handleEvent(const SDL_Event& event) {
             // Touches arrive as finger events; SDL's mouse copies of them are left out.
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 return false;
-            lastMouse_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+            lastMouse_ = mousePixels(event.button.windowID, event.button.x, event.button.y, screen_);
             return event.type == SDL_MOUSEBUTTONDOWN ? pointerDown(kMousePointer, lastMouse_)
                                                      : pointerUp(kMousePointer, lastMouse_);
         }
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
-            lastMouse_ = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+            lastMouse_ = mousePixels(event.motion.windowID, event.motion.x, event.motion.y, screen_);
             return pointerMove(kMousePointer, lastMouse_);
         case SDL_MOUSEWHEEL: {
             if (event.wheel.which == SDL_TOUCH_MOUSEID) return false;

@@ -34,8 +34,9 @@ class UiPainter;
 /// mouse, fingers and keyboard to their elements, and the automation driver's view of them.
 ///
 /// The main loop passes every SDL event to `handleEvent` before the frame and calls `draw` after the
-/// world is drawn. Pointer coordinates are renderer pixels. Callbacks of elements (clicks, edits) run
-/// inside these calls; they may change the scene as a component's callback may.
+/// world is drawn. Pointer coordinates are renderer pixels (mouse events in window points are converted).
+/// Callbacks of elements (clicks, edits) run inside these calls; they may change the scene as a component's
+/// callback may.
 class Ui {
   public:
     using PointerId = PointerRouter::PointerId;

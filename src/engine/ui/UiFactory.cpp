@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
@@ -43,32 +44,52 @@ Text& caption(GameObject& parent, std::string name, std::string content, float s
     return text;
 }
 
-struct ButtonColors {
-    Color fill;
+// The art's controls, with the borders that keep their shape when stretched (the full height at the
+// ends, so that a wider control stretches only its middle).
+constexpr SliceBorder kButtonSlice{72.0f, 72.0f, 75.0f, 75.0f};
+constexpr SliceBorder kInputSlice{34.0f, 34.0f, 60.0f, 60.0f};
+constexpr SliceBorder kDropdownSlice{34.0f, 112.0f, 60.0f, 60.0f};
+constexpr float kDropdownSliceHeight = 120.0f;
+
+/// Whether the art has `sprite`; without a renderer or without the art, elements draw their own shapes.
+bool hasSprite(const GameObject& parent, std::string_view sprite) {
+    Engine& engine = parent.engine();
+    return engine.hasRenderer() && engine.renderer().textures().manifest().sprite(sprite) != nullptr;
+}
+
+struct ButtonLook {
+    const char* sprite;
+    Color fill;  ///< when drawn without the art
     Color text;
 };
 
-ButtonColors colorsOf(ButtonStyle style) {
+ButtonLook lookOf(ButtonStyle style) {
     switch (style) {
         case ButtonStyle::Secondary:
-            return {UiTheme::kSecondary, UiTheme::kTextPrimary};
+            return {"ui/button_secondary", UiTheme::kSecondary, UiTheme::kTextPrimary};
         case ButtonStyle::Neutral:
-            return {UiTheme::kNeutral, UiTheme::kTextPrimary};
+            return {"ui/button_disabled", UiTheme::kNeutral, UiTheme::kTextPrimary};
         case ButtonStyle::Danger:
-            return {UiTheme::kDanger, UiTheme::kTextPrimary};
+            return {"ui/button_danger", UiTheme::kDanger, UiTheme::kTextPrimary};
         case ButtonStyle::Primary:
             break;
     }
-    return {UiTheme::kAccent, UiTheme::kAccentText};
+    return {"ui/button_primary", UiTheme::kAccent, UiTheme::kAccentText};
 }
 
-Image& fieldBackground(GameObject& object) {
+/// The background of a field: the art's sprite, or a dark rounded box. True when the art is used.
+bool fieldBackground(GameObject& object, const char* sprite, SliceBorder slice) {
     Image& background = object.addComponent<Image>();
+    if (hasSprite(object, sprite)) {
+        background.setSprite(sprite);
+        background.setSlice(slice);
+        return true;
+    }
     background.setColor(UiTheme::kFieldFill);
     background.style().cornerRadius = UiTheme::kFieldRadius;
     background.style().outlineWidth = 3.0f;
     background.style().outlineColor = UiTheme::kFieldOutline;
-    return background;
+    return false;
 }
 
 /// The canvas root above `object`, or nullptr.
@@ -127,32 +148,42 @@ UiElement<Text> UiFactory::text(GameObject& parent, std::string name, std::strin
 
 UiElement<Button> UiFactory::button(GameObject& parent, std::string name, std::string label,
                                     ButtonStyle style) {
-    const ButtonColors colors = colorsOf(style);
+    const ButtonLook look = lookOf(style);
     auto made = element(parent, std::move(name), {420.0f, UiTheme::kButtonHeight});
     Image& background = made.object.addComponent<Image>();
-    background.setColor(colors.fill);
-    background.style().cornerRadius = UiTheme::kButtonRadius;
-    softShadow(background.style(), 18.0f, 7.0f);
+    const bool art = hasSprite(parent, look.sprite);
+    if (art) {
+        background.setSprite(look.sprite);
+        background.setSlice(kButtonSlice);
+    } else {
+        background.setColor(look.fill);
+        background.style().cornerRadius = UiTheme::kButtonRadius;
+        softShadow(background.style(), 18.0f, 7.0f);
+    }
     Button& button = made.object.addComponent<Button>();
-    Text& text = caption(made.object, "Label", std::move(label), UiTheme::kButtonTextSize, colors.text,
-                         TextAlign::Center, {20.0f, 6.0f}, {20.0f, 6.0f});
+    // The art's face stands above its bottom lip, and its caption with it.
+    Text& text = caption(made.object, "Label", std::move(label), UiTheme::kButtonTextSize,
+                         art ? UiTheme::kTextPrimary : look.text, TextAlign::Center,
+                         {20.0f, art ? 14.0f : 6.0f}, {20.0f, art ? 2.0f : 6.0f});
     text.setBold(true);
+    text.setShadow(art);
     return {made.object, made.rect, button};
 }
 
 UiElement<InputField> UiFactory::inputField(GameObject& parent, std::string name, std::string placeholder,
                                             ContentType type) {
     auto made = element(parent, std::move(name), {720.0f, UiTheme::kFieldHeight});
-    fieldBackground(made.object);
+    const bool art = fieldBackground(made.object, "ui/input", kInputSlice);
     InputField& field = made.object.addComponent<InputField>();
     field.setContentType(type);
-    field.setCaretColor(UiTheme::kAccent);
+    field.setCaretColor(art ? UiTheme::kInk : UiTheme::kAccent);
     const Vec2 inset{30.0f, 8.0f};
-    Text& shown = caption(made.object, "Text", {}, UiTheme::kBodySize, UiTheme::kTextPrimary, TextAlign::Left,
-                          inset, inset);
+    Text& shown = caption(made.object, "Text", {}, UiTheme::kBodySize,
+                          art ? UiTheme::kInk : UiTheme::kTextPrimary, TextAlign::Left, inset, inset);
     shown.setWrap(false);
-    Text& hint = caption(made.object, "Placeholder", std::move(placeholder), UiTheme::kBodySize,
-                         UiTheme::kTextSecondary, TextAlign::Left, inset, inset);
+    Text& hint =
+        caption(made.object, "Placeholder", std::move(placeholder), UiTheme::kBodySize,
+                art ? UiTheme::kInkSecondary : UiTheme::kTextSecondary, TextAlign::Left, inset, inset);
     hint.setWrap(false);
     field.setTextComponent(&shown);
     field.setPlaceholder(&hint);
@@ -162,10 +193,15 @@ UiElement<InputField> UiFactory::inputField(GameObject& parent, std::string name
 UiElement<Dropdown> UiFactory::dropdown(GameObject& parent, std::string name,
                                         std::vector<std::string> options) {
     auto made = element(parent, std::move(name), {320.0f, UiTheme::kFieldHeight});
-    fieldBackground(made.object);
+    const bool art = fieldBackground(made.object, "ui/dropdown", kDropdownSlice);
     Dropdown& dropdown = made.object.addComponent<Dropdown>();
-    Text& label = caption(made.object, "Label", {}, UiTheme::kBodySize, UiTheme::kTextPrimary,
-                          TextAlign::Left, {28.0f, 6.0f}, {UiTheme::kFieldHeight * 0.8f, 6.0f});
+    // The art draws its own arrow box at the right end; the caption keeps clear of it.
+    if (art) dropdown.setArrowColor({0, 0, 0, 0});
+    const float arrowRoom = art ? kDropdownSlice.right * UiTheme::kFieldHeight / kDropdownSliceHeight + 12.0f
+                                : UiTheme::kFieldHeight * 0.8f;
+    Text& label =
+        caption(made.object, "Label", {}, UiTheme::kBodySize, art ? UiTheme::kInk : UiTheme::kTextPrimary,
+                TextAlign::Left, {28.0f, 6.0f}, {arrowRoom, 6.0f});
     label.setWrap(false);
     dropdown.setCaptionText(&label);
     dropdown.setOptions(std::move(options));
@@ -186,17 +222,25 @@ UiElement<ScrollArea> UiFactory::scrollArea(GameObject& parent, std::string name
 UiElement<OnScreenJoystick> UiFactory::joystick(GameObject& parent, std::string name) {
     auto made = element(parent, std::move(name), {320.0f, 320.0f});
     Image& base = made.object.addComponent<Image>();
-    base.style().shape = ImageShape::Ellipse;
-    base.setColor({255, 255, 255, 46});
-    base.style().outlineWidth = 5.0f;
-    base.style().outlineColor = {255, 255, 255, 120};
+    if (hasSprite(parent, "ui/joystick_base")) {
+        base.setSprite("ui/joystick_base");
+    } else {
+        base.style().shape = ImageShape::Ellipse;
+        base.setColor({255, 255, 255, 46});
+        base.style().outlineWidth = 5.0f;
+        base.style().outlineColor = {255, 255, 255, 120};
+    }
     OnScreenJoystick& joystick = made.object.addComponent<OnScreenJoystick>();
-    auto knob = element(made.object, "Knob", {140.0f, 140.0f});
+    auto knob = element(made.object, "Knob", {150.0f, 150.0f});
     Image& knobImage = knob.object.addComponent<Image>();
-    knobImage.style().shape = ImageShape::Ellipse;
-    knobImage.setColor({244, 246, 251, 215});
     knobImage.setRaycastTarget(false);
-    softShadow(knobImage.style(), 20.0f, 6.0f);
+    if (hasSprite(parent, "ui/joystick_knob")) {
+        knobImage.setSprite("ui/joystick_knob");
+    } else {
+        knobImage.style().shape = ImageShape::Ellipse;
+        knobImage.setColor({244, 246, 251, 215});
+        softShadow(knobImage.style(), 20.0f, 6.0f);
+    }
     joystick.setKnob(&knob.rect);
     return {made.object, made.rect, joystick};
 }
@@ -204,12 +248,16 @@ UiElement<OnScreenJoystick> UiFactory::joystick(GameObject& parent, std::string 
 UiElement<JumpButton> UiFactory::jumpButton(GameObject& parent, std::string name) {
     auto made = element(parent, std::move(name), {230.0f, 230.0f});
     Image& face = made.object.addComponent<Image>();
+    JumpButton& jump = made.object.addComponent<JumpButton>();
+    if (hasSprite(parent, "ui/jump_button")) {
+        face.setSprite("ui/jump_button");  // the art carries its own arrow
+        return {made.object, made.rect, jump};
+    }
     face.style().shape = ImageShape::Ellipse;
     face.setColor({255, 193, 7, 210});
     face.style().outlineWidth = 5.0f;
     face.style().outlineColor = {255, 255, 255, 150};
     softShadow(face.style(), 22.0f, 7.0f);
-    JumpButton& jump = made.object.addComponent<JumpButton>();
     caption(made.object, "Label", "JUMP", UiTheme::kSmallSize + 4.0f, UiTheme::kAccentText, TextAlign::Center,
             {}, {})
         .setBold(true);

@@ -84,9 +84,16 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
     Paint paint(color);
     TextureHandle sprite;
     if (!image.sprite().empty() && sprites_ && style.shape != ImageShape::Ring) {
-        sprite = sprites_->sprite(image.sprite());
+        sprite = sprites_->picture(image.sprite());
+        if (!sprite) sprite = sprites_->sprite(image.sprite());
         if (sprite && sprite->sdl()) {
             paint.texture = sprite->sdl();
+            if (image.slice().any()) {
+                paint.textureRect = rect;
+                drawSliced(image, frame, paint,
+                           {static_cast<float>(sprite->width), static_cast<float>(sprite->height)});
+                return;
+            }
             if (image.preserveAspect() && sprite->width > 0 && sprite->height > 0) {
                 const float fit = std::min(rect.size.x / sprite->width, rect.size.y / sprite->height);
                 const Vec2 size{sprite->width * fit, sprite->height * fit};
@@ -140,6 +147,37 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
                  -style.outlineWidth, 0.0f, feather);
         flush(nullptr);
     }
+}
+
+void UiPainter::drawSliced(const Image& image, const UiFrame& frame, const Paint& paint, Vec2 spriteSize) {
+    const SliceBorder& border = image.slice();
+    const UiRect& rect = frame.rect;
+    if (spriteSize.x <= 0.0f || spriteSize.y <= 0.0f) return;
+    // Borders that do not fit the rect shrink together, so the corners keep their shape.
+    float fit = 1.0f;
+    if (border.left + border.right > 0.0f) fit = std::min(fit, rect.size.x / (border.left + border.right));
+    if (border.top + border.bottom > 0.0f) fit = std::min(fit, rect.size.y / (border.top + border.bottom));
+    const float xs[4] = {rect.min.x, rect.min.x + border.left * fit, rect.max().x - border.right * fit,
+                         rect.max().x};
+    const float ys[4] = {rect.min.y, rect.min.y + border.bottom * fit, rect.max().y - border.top * fit,
+                         rect.max().y};
+    const float us[4] = {0.0f, border.left / spriteSize.x, 1.0f - border.right / spriteSize.x, 1.0f};
+    const float vs[4] = {1.0f, 1.0f - border.bottom / spriteSize.y, border.top / spriteSize.y, 0.0f};
+    const int base = static_cast<int>(vertices_.size());
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            SDL_Vertex v = vertex(frame.toScreen, {xs[column], ys[row]}, paint.color, nullptr);
+            v.tex_coord = {us[column], vs[row]};
+            vertices_.push_back(v);
+        }
+    }
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const int a = base + row * 4 + column;
+            indices_.insert(indices_.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
+        }
+    }
+    flush(paint.texture);
 }
 
 void UiPainter::drawText(const Text& text, const UiFrame& frame) {

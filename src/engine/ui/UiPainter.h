@@ -52,6 +52,7 @@ class UiPainter {
         SDL_Texture* texture = nullptr;
         UiRect textureRect;  ///< the element-frame rect the whole texture maps onto
     };
+    void drawSliced(const Image& image, const UiFrame& frame, const Paint& paint, Vec2 spriteSize);
     void emitFilled(const ShapeOutline& outline, const Affine2& toScreen, const Paint& paint, float inner,
                     float outer);
     void emitBand(const ShapeOutline& outline, const Affine2& toScreen, Color color, float from, float to,

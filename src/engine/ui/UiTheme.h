@@ -20,6 +20,8 @@ inline constexpr Color kSuccess{46, 178, 96, 255};
 inline constexpr Color kFieldFill{13, 18, 31, 255};
 inline constexpr Color kFieldOutline{72, 86, 118, 255};
 inline constexpr Color kShadow{0, 0, 0, 110};
+inline constexpr Color kInk{27, 42, 58, 255};  ///< text on the art's light fields
+inline constexpr Color kInkSecondary{110, 124, 146, 255};
 
 inline constexpr float kPanelRadius = 34.0f;
 inline constexpr float kButtonRadius = 26.0f;

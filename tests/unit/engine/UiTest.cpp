@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextRasterizer.h"
 #include "engine/ui/UiFactory.h"
+#include "support/TempFolder.h"
 
 using namespace engine;
 
@@ -500,7 +502,7 @@ TEST_F(UiFixture, CancelledAndDestroyedTweensStopSafely) {
     EXPECT_EQ(completed, 0);
 }
 
-TEST_F(UiFixture, DrawsRoundedShapesSpritesAndClipsToScrollAreas) {
+TEST_F(UiFixture, DrawsRoundedShapesAndClipsToScrollAreas) {
     auto button = UiFactory::button(*canvas, "PlayBtn", "PLAY");
     button.rect.place(Anchor::kCenter, {0, 0}, {400, 120});
     auto area = UiFactory::scrollArea(*canvas, "Area");
@@ -518,4 +520,38 @@ TEST_F(UiFixture, DrawsRoundedShapesSpritesAndClipsToScrollAreas) {
     EXPECT_NE(pixelAt({761, 481}), gold);             // the rounded corner leaves the very corner out
     EXPECT_EQ(pixelAt({100, 100}), 0xFFFF0000u);      // inside the scroll area
     EXPECT_EQ(pixelAt({300, 100}) & 0x00FF0000, 0u);  // the red content is cut at the area's edge
+}
+
+TEST_F(UiFixture, SlicedSpritesKeepTheirEdgesAndLoadedPicturesDrawByKey) {
+    // Red, green and blue bands of 10 pixels; only the green middle may stretch.
+    TempFolder art;
+    std::ofstream(art / "bands.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="10" viewBox="0 0 30 10">)"
+           R"(<rect x="0" width="10" height="10" fill="#ff0000"/><rect x="10" width="10" height="10" fill="#00ff00"/>)"
+           R"(<rect x="20" width="10" height="10" fill="#0000ff"/></svg>)";
+    std::ofstream(art / "manifest.toml")
+        << "[sprites]\n\"bands\" = { file = \"bands.svg\", size = [30, 10] }\n";
+    const auto screen = Renderer::headless(
+        {1920, 1080}, ArtManifest::load(art / "manifest.toml", engine.log()), engine.log());
+    screen->textures().loadFromBytes(
+        "ad/7", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8" viewBox="0 0 8 8">)"
+                R"(<rect width="8" height="8" fill="#ff0000"/></svg>)");
+
+    auto sliced = UiFactory::image(*canvas, "Sliced", "bands");
+    sliced.rect.place(Anchor::kTopLeft, {0, 0}, {300, 50});
+    sliced.part.setPreserveAspect(false);
+    sliced.part.setSlice({10, 10, 0, 0});
+    auto picture = UiFactory::image(*canvas, "canvasAd", "ad/7");
+    picture.rect.place(Anchor::kTopLeft, {400, 0}, {100, 100});
+    ui().draw(screen->sdl(), &screen->textures());
+    const SdlSurface pixels = screen->readPixels();
+    ui().releaseRenderer();
+    const auto at = [&](int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                               y * pixels->pitch)[x];
+    };
+    EXPECT_EQ(at(4, 25), 0xFFFF0000u);
+    EXPECT_EQ(at(150, 25), 0xFF00FF00u);
+    EXPECT_EQ(at(295, 25), 0xFF0000FFu);
+    EXPECT_EQ(at(450, 50), 0xFFFF0000u);
 }
