@@ -99,6 +99,7 @@ TEST_F(BallBehaviour, BallRestingOnTheFootballerIsThrownTowardTheMiddle) {
     ball().onContactStay(touch(footballer));
     EXPECT_EQ(ball().rb->velocity(), engine::Vec2{}) << "not yet: only after 2 s";
     seconds(1.1f);
+    ball().rb->setPosition({2.0f, 0.0f});
     ball().rb->setVelocity({0.0f, 0.0f});
     ball().onContactStay(touch(footballer));
     EXPECT_LT(ball().rb->velocity().x, 0.0f) << "toward x = 0";
