@@ -4,6 +4,8 @@
 #include "engine/GameObject.h"
 
 AdServer* AdServer::insta = nullptr;
+bool AdServer::allAdLoaded = false;
+bool AdServer::waitforscoreSubmit = false;
 
 void AdServer::awake() {
     if (insta) {

@@ -7,6 +7,10 @@
 class AdServer : public engine::Component {
   public:
     static AdServer* insta;
+    /// Every ad of the last answer has its card.
+    static bool allAdLoaded;
+    /// While true the ad panel's countdown stands still (a message box is being read).
+    static bool waitforscoreSubmit;
 
     void awake() override;
     void onDestroy() override;

@@ -1,9 +1,24 @@
 #include "menus/MessageManager.h"
 
+#include "ads/AdServer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/ui/Text.h"
+#include "gameplay/AudioManagerNew.h"
+#include "server/APIManager.h"
 
 MessageManager* MessageManager::insta = nullptr;
+
+namespace {
+
+void show(engine::GameObject* panel, bool visible) {
+    if (panel) panel->setActive(visible);
+}
+
+bool shown(const engine::GameObject* panel) { return panel && panel->activeSelf(); }
+
+}  // namespace
 
 void MessageManager::awake() {
     if (insta) {
@@ -12,19 +27,30 @@ void MessageManager::awake() {
     }
     insta = this;
     gameObject().surviveSceneLoads();
+    for (engine::GameObject* panel : {msgBoxPanel, loadingBoxPanel, internetCheckPanel, dataSync})
+        show(panel, false);
 }
 
 void MessageManager::onDestroy() {
     if (insta == this) insta = nullptr;
 }
 
-// The overlays have no panels yet: messages go to the debug log, the overlays' states are kept.
-void MessageManager::showMessageBox(const std::string& message) {
-    engine().log().write("message: " + message);
+void MessageManager::showMessageBox(const std::string& info) {
+    if (AdServer::allAdLoaded) AdServer::waitforscoreSubmit = true;
+    show(msgBoxPanel, true);
+    if (infoText) infoText->setText(info);
 }
 
-void MessageManager::loadingShow(bool show) { loadingShown_ = show; }
+void MessageManager::closeMenu(engine::GameObject& temp) {
+    if (AdServer::waitforscoreSubmit) AdServer::waitforscoreSubmit = false;
+    AudioManagerNew* audio = AudioManagerNew::instance;
+    if (audio && audio->soundSource && !clickSound.empty()) audio->soundSource->playOneShot(clickSound);
+    if (shown(msgBoxPanel) && APIManager::logOut) engine().requestQuit();
+    temp.setActive(false);
+}
 
-void MessageManager::internetCheck(bool /*show*/) {}
+void MessageManager::loadingShow(bool check) { show(loadingBoxPanel, check); }
 
-void MessageManager::checkDataSync(bool /*check*/) {}
+void MessageManager::internetCheckShow(bool check) { show(internetCheckPanel, check); }
+
+void MessageManager::checkDataSync(bool check) { show(dataSync, check && APIManager::locStatus == 1); }

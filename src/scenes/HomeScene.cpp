@@ -5,7 +5,8 @@
 #include "engine/Scene.h"
 #include "engine/audio/AudioSource.h"
 #include "gameplay/AudioManagerNew.h"
-#include "menus/MessageManager.h"
+#include "scenes/GameSettings.h"
+#include "scenes/MessageOverlays.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
 
@@ -30,10 +31,12 @@ void buildAudioManager(engine::Scene& scene) {
 
 }  // namespace
 
-void buildHomeScene(engine::Scene& scene) {
-    scene.create("APIManager").addComponent<APIManager>();
-    scene.create("ContinueAPI").addComponent<ContinueAPI>();
+void buildHomeScene(engine::Scene& scene, const GameSettings& settings) {
+    scene.create("APIManager").addComponent<APIManager>().serverURL = settings.gameApi;
+    auto& background = scene.create("ContinueAPI").addComponent<ContinueAPI>();
+    background.serverURL = settings.gameApi;
+    background.websiteURL = settings.webRoot;
     scene.create("AdServer").addComponent<AdServer>();
-    scene.create("MessageManager").addComponent<MessageManager>();
+    buildMessageOverlays(scene);
     buildAudioManager(scene);
 }

@@ -2,7 +2,9 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "menus/MessageManager.h"
 #include "server/ContinueAPI.h"
+#include "server/ServerTexts.h"
 #include "state/SuperSecured.h"
 
 APIManager* APIManager::insta = nullptr;
@@ -121,6 +123,30 @@ void APIManager::loadLoginState() {
     _level_name = SuperSecured::GetString("level_name", "Level 1");
     _level_id = SuperSecured::GetInt("level_id", 1);
     _rating = SuperSecured::GetInt("rating", 0);
+}
+
+void APIManager::checkLevel(const std::string& levelName, std::int32_t levelId, std::int32_t rating,
+                            bool /*login*/) {
+    _level_name = levelName;
+    _level_id = levelId;
+    _rating = rating;
+    SuperSecured::Set("level_name", levelName);
+    SuperSecured::Set("level_id", levelId);
+    SuperSecured::Set("rating", rating);
+}
+
+void APIManager::resetData() {
+    if (ContinueAPI::insta) ContinueAPI::insta->cancelMethods();
+    SuperSecured::DeleteAll();
+    resetLocalItem();
+    SetLocaltem();
+    loadLoginState();
+    logOut = true;
+    if (MessageManager* messages = MessageManager::insta) {
+        messages->showMessageBox(ServerTexts::kLoggedInElsewhere);
+        messages->loadingShow(false);
+    }
+    engine().scenes().loadScene(0);
 }
 
 void APIManager::submitScoreBtn() {

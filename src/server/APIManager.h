@@ -16,6 +16,8 @@ class APIManager : public engine::Component {
 
     static APIManager* insta;
 
+    std::string serverURL;  ///< the game server's base address, ending in "/"; endpoint names follow it
+
     static std::optional<std::string> login_email, login_password;
     static std::optional<std::string> reg_fname, reg_lname, reg_username, reg_phone, reg_address, reg_email,
         reg_pass, reg_cpass;
@@ -53,8 +55,17 @@ class APIManager : public engine::Component {
     /// Every static back to its value when the program starts (tests run several games in one process).
     static void resetStatics();
 
+    /// Takes over a level and rating the server reported, in memory and in storage.
+    static void checkLevel(const std::string& levelName, std::int32_t levelId, std::int32_t rating,
+                           bool login);
+
     /// Sends the finished competitive game's result; the result stays stored until the server records it.
     void submitScoreBtn();
+
+    /// The forced logout after the account logged in on another device: the background work stops,
+    /// storage is wiped, the login state is reloaded from it, the notice is shown and the home scene
+    /// loads. Closing the notice quits the app.
+    void resetData();
 
   private:
     bool isFirstInstance_ = false;

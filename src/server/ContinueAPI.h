@@ -1,22 +1,60 @@
 #pragma once
 
-#include "engine/Component.h"
+#include <string>
 
-/// The background work of the home scene: the connectivity probe, the periodic check-up and the retry of
-/// a pending competitive result. Survives every scene load.
+#include "engine/Component.h"
+#include "engine/Task.h"
+#include "engine/TaskScheduler.h"
+
+/// The background half of the server client: whether there is any network for a request about to be
+/// sent, the connectivity watch with its no-internet overlay, the periodic check-up of coins, attempts and
+/// level, and the retry of a pending competitive result. The first instance of a run survives every scene
+/// load; a copy made by a later load of the home scene removes itself. Its timers run in game time and
+/// are started by others (app start, login, return from a game).
 class ContinueAPI : public engine::Component {
   public:
+    static constexpr float kProbeFirstDelay = 0.2f, kProbePeriod = 5.0f;
+    static constexpr double kProbeTimeoutSeconds = 6.0;
+    static constexpr float kCheckUpFirstDelay = 2.0f, kCheckUpPeriod = 30.0f;
+    static constexpr float kPendingScoreFirstDelay = 1.0f, kPendingScorePeriod = 10.0f;
+
     static ContinueAPI* insta;
+
+    std::string serverURL;   ///< the game server's base address, ending in "/"
+    std::string websiteURL;  ///< the web site's root page, fetched only to probe reachability
 
     void awake() override;
     void onDestroy() override;
+    void onApplicationFocus(bool hasFocus) override;
 
-    /// Starts (true) or stops (false) the connectivity probe timer.
-    void checkContinueAdvInternet(bool run);
-    /// Starts (true) or stops (false) the periodic check-up timer.
-    void checkContinueCheckUp(bool run);
-    /// Starts (true) or stops (false) the retry of a pending competitive result.
-    void checkPendingScore(bool run);
-    /// Stops every timer and request task of the background work.
+    /// True when the device reports any network; otherwise false, and with `showBox` the message box says
+    /// so.
+    bool checkbasicInternet(bool showBox);
+
+    /// Starts (true) or stops (false) the connectivity watch; stopping hides the no-internet overlay.
+    void checkContinueAdvInternet(bool check);
+    /// One tick of the watch: replaces a probe still waiting with a new one.
+    void checkadvancedInternet();
+
+    /// Starts (true) or stops (false) the check-up timer; stopping also stops a check-up in flight.
+    void checkContinueCheckUp(bool check);
+    /// Sends one check-up now, when there is a network and the user is logged in.
+    void checkupData();
+
+    /// Starts (true) or stops (false) the retry timer, only while a competitive result is pending.
+    void checkPendingScore(bool check);
+    /// One tick of the retry timer; the timer ends itself once nothing is pending.
+    void startPendingScoreUpdate();
+
+    /// Stops every timer and task of this component and hides the data-sync and no-internet overlays.
     void cancelMethods();
+
+  private:
+    engine::Task<> checkInternetConnection();
+    engine::Task<> checkUps();
+    /// Applies a check-up answer: coins and attempts, then the level.
+    engine::Task<> saveCheckUp(std::string myData);
+
+    engine::TaskHandle probe_;
+    engine::TaskHandle checkUp_;
 };

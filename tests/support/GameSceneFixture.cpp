@@ -30,7 +30,7 @@ void GameSceneFixture::start(int sceneIndex, int screenWidth, int screenHeight, 
     engine->attachRenderer(engine::Renderer::headless(
         {screenWidth, screenHeight},
         engine::ArtManifest::load(engine::assetPath("art/manifest.toml"), engine->log()), engine->log()));
-    registerScenes(*engine);
+    registerScenes(*engine, settings);
     engine->scenes().loadScene(0);
     engine->scenes().applyPendingLoad();
     if (sceneIndex != 0) {

@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/Renderer.h"
+#include "scenes/GameSettings.h"
 #include "support/TempFolder.h"
 
 /// A real engine with a headless renderer, the game's scenes and a preference store in a fresh temporary
@@ -29,6 +30,8 @@ class GameSceneFixture : public ::testing::Test {
     void store(const std::string& key, const std::string& value);
 
     engine::DebugLog log;  ///< the stored values' lines, outliving every engine of the test
+    /// The addresses the home scene hands to its managers; set before `start`.
+    GameSettings settings;
     std::unique_ptr<TempFolder> folder;
     std::unique_ptr<engine::PreferenceStore> preferences;
     std::unique_ptr<engine::Engine> engine;

@@ -1,0 +1,14 @@
+#pragma once
+
+/// Texts the server client shows in the message box, shared by several requests.
+namespace ServerTexts {
+
+inline constexpr char kNoWorkingInternet[] = "No Working Internet Connection";
+inline constexpr char kNoActiveInternet[] = "No Active Internet Connection";
+inline constexpr char kNoInternet[] = "No Internet Connection.";
+inline constexpr char kSomethingWentWrong[] = "Something went wrong";
+inline constexpr char kLoggedInElsewhere[] =
+    "You have logged in on another device so you will be logged out of this device and all data in this "
+    "device will be lost.";
+
+}  // namespace ServerTexts
