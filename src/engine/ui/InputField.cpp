@@ -30,7 +30,10 @@ void InputField::setText(std::string_view text) {
     changed(std::move(previous));
 }
 
-void InputField::setTextWithoutNotify(std::string_view text) { text_ = accepted({}, text); }
+void InputField::setTextWithoutNotify(std::string_view text) {
+    text_ = accepted({}, text);
+    refreshShown();
+}
 
 std::string InputField::displayText() const {
     if (!masked()) return text_;
@@ -39,7 +42,25 @@ std::string InputField::displayText() const {
     return bullets;
 }
 
-void InputField::setContentType(ContentType type) { contentType_ = type; }
+void InputField::setContentType(ContentType type) {
+    contentType_ = type;
+    refreshShown();
+}
+
+void InputField::setTextComponent(Text* text) {
+    textComponent_ = text;
+    refreshShown();
+}
+
+void InputField::setPlaceholder(Graphic* placeholder) {
+    placeholder_ = placeholder;
+    refreshShown();
+}
+
+void InputField::refreshShown() {
+    if (textComponent_) textComponent_->setText(displayText());
+    if (placeholder_) placeholder_->setEnabled(text_.empty());
+}
 
 void InputField::setCharacterLimit(int limit) { characterLimit_ = std::max(0, limit); }
 
@@ -87,6 +108,7 @@ std::string InputField::accepted(std::string base, std::string_view candidate) c
 
 void InputField::changed(std::string previous) {
     if (text_ == previous) return;
+    refreshShown();
     const std::vector<Listener> listeners = valueChanged_;
     const std::string now = text_;
     for (const Listener& listener : listeners) listener(now);
@@ -122,7 +144,6 @@ void InputField::notifyEndEdit() {
 void InputField::click() { activate(); }
 
 void InputField::draw(UiPainter& painter, const UiFrame& frame) {
-    if (placeholder_) placeholder_->setEnabled(text_.empty());
     if (!textComponent_) return;
     std::string shown = displayText();
     const float room = textComponent_->rectTransform().rectFor(frame.rect.size).size.x;

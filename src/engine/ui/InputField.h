@@ -30,7 +30,8 @@ enum class ContentType {
 /// text runs the value-changed listeners once, the end of an edit runs the end-edit listeners.
 ///
 /// The shown text is drawn by `textComponent` (bullets "•" for passwords: the real text is never put
-/// into a text element), `placeholder` shows while the field is empty.
+/// into a text element; a text too long for the field shows its end), `placeholder` shows while the
+/// field is empty.
 class InputField : public Selectable {
   public:
     using Listener = std::function<void(const std::string&)>;
@@ -52,9 +53,10 @@ class InputField : public Selectable {
     void setCharacterLimit(int limit);
 
     Text* textComponent() const { return textComponent_; }
-    void setTextComponent(Text* text) { textComponent_ = text; }
+    /// A child of the field that shows its text.
+    void setTextComponent(Text* text);
     Graphic* placeholder() const { return placeholder_; }
-    void setPlaceholder(Graphic* placeholder) { placeholder_ = placeholder; }
+    void setPlaceholder(Graphic* placeholder);
     Color caretColor() const { return caretColor_; }
     void setCaretColor(Color color) { caretColor_ = color; }
 
@@ -83,6 +85,8 @@ class InputField : public Selectable {
     /// `candidate` with only the characters this field takes, appended to `base`.
     std::string accepted(std::string base, std::string_view candidate) const;
     void changed(std::string previous);
+    /// Puts the shown text (bullets for a password) into the text element and the placeholder in step.
+    void refreshShown();
 
     std::string text_;
     ContentType contentType_ = ContentType::Standard;
