@@ -32,11 +32,6 @@ void Dropdown::setValue(int index) {
     for (const Listener& listener : listeners) listener(value_);
 }
 
-void Dropdown::setValueWithoutNotify(int index) {
-    value_ = options_.empty() ? 0 : std::clamp(index, 0, static_cast<int>(options_.size()) - 1);
-    refreshCaption();
-}
-
 void Dropdown::setCaptionText(Text* caption) {
     caption_ = caption;
     refreshCaption();

@@ -31,7 +31,6 @@ class Dropdown : public Selectable {
     int value() const { return value_; }
     /// Selects `index` clamped to the options; the listeners run when the value changes.
     void setValue(int index);
-    void setValueWithoutNotify(int index);
     void addValueChangedListener(Listener listener) { listeners_.push_back(std::move(listener)); }
 
     /// The text that shows the selected option.

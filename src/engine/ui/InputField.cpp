@@ -6,11 +6,11 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Utf8.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiPainter.h"
-#include "engine/ui/Utf8.h"
 
 namespace engine {
 
@@ -28,11 +28,6 @@ void InputField::setText(std::string_view text) {
     std::string previous = text_;
     text_ = accepted({}, text);
     changed(std::move(previous));
-}
-
-void InputField::setTextWithoutNotify(std::string_view text) {
-    text_ = accepted({}, text);
-    refreshShown();
 }
 
 std::string InputField::displayText() const {

@@ -41,7 +41,6 @@ class InputField : public Selectable {
     /// Replaces the text as typing it would: characters the content type refuses and characters past
     /// the limit are dropped. The value-changed listeners run when the text changes.
     void setText(std::string_view text);
-    void setTextWithoutNotify(std::string_view text);
     /// What the field shows: the text, or one bullet per character for a password.
     std::string displayText() const;
 

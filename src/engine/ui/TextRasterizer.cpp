@@ -22,14 +22,6 @@ TextRasterizer::~TextRasterizer() {
     if (ttfStarted_) TTF_Quit();
 }
 
-void TextRasterizer::setFontFiles(std::string regular, std::string bold) {
-    regularFile_ = std::move(regular);
-    boldFile_ = std::move(bold);
-    fonts_.clear();
-    ttfFailed_ = false;
-    for (auto& [owner, entry] : entries_) entry.layout = {};
-}
-
 TTF_Font* TextRasterizer::font(int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     const auto key = std::make_pair(pixelSize, bold);
@@ -44,10 +36,10 @@ TTF_Font* TextRasterizer::font(int pixelSize, bool bold) {
         ttfStarted_ = true;
     }
     if (fonts_.size() >= kMaxFonts) fonts_.clear();
-    const std::string& file = bold ? boldFile_ : regularFile_;
-    TTF_Font* opened = TTF_OpenFont(file.c_str(), pixelSize);
+    const char* file = bold ? kBoldFont : kRegularFont;
+    TTF_Font* opened = TTF_OpenFont(file, pixelSize);
     if (!opened) {
-        log_.write("text: cannot open font " + file + ": " + TTF_GetError());
+        log_.write(std::string("text: cannot open font ") + file + ": " + TTF_GetError());
         ttfFailed_ = true;  // logged once; texts stay blank rather than retrying every frame
         return nullptr;
     }

@@ -46,8 +46,6 @@ class TextRasterizer {
     TextRasterizer(const TextRasterizer&) = delete;
     TextRasterizer& operator=(const TextRasterizer&) = delete;
 
-    void setFontFiles(std::string regular, std::string bold);
-
     /// The texture of `owner` for `layout` on `renderer`, rasterised only when the layout changed.
     Raster rasterFor(const Text& owner, SDL_Renderer* renderer, const Layout& layout);
     /// Width and height in pixels of one line of text, without rasterising it.
@@ -71,8 +69,6 @@ class TextRasterizer {
     TTF_Font* font(int pixelSize, bool bold);
 
     DebugLog& log_;
-    std::string regularFile_ = kRegularFont;
-    std::string boldFile_ = kBoldFont;
     bool ttfStarted_ = false;
     bool ttfFailed_ = false;
     std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;

@@ -81,11 +81,6 @@ bool TweenSystem::isTweening(const GameObject& target) const {
                        [&](const auto& tween) { return !tween->finished && tween->target == &target; });
 }
 
-bool TweenSystem::isRunning(TweenHandle handle) const {
-    return std::any_of(tweens_.begin(), tweens_.end(),
-                       [&](const auto& tween) { return !tween->finished && tween->id == handle.id; });
-}
-
 void TweenSystem::forget(const GameObject& target) {
     for (auto& tween : tweens_) {
         if (tween->target == &target) {

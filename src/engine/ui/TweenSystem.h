@@ -62,7 +62,6 @@ class TweenSystem {
     /// Cancels every tween of the object (its children keep theirs).
     void cancel(const GameObject& target);
     bool isTweening(const GameObject& target) const;
-    bool isRunning(TweenHandle handle) const;
 
     /// Advances every tween by the frame's time; called by the engine once per frame.
     void step();

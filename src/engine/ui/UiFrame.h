@@ -24,11 +24,6 @@ struct UiRect {
         const Vec2 hi{std::min(max().x, other.max().x), std::min(max().y, other.max().y)};
         return {lo, {std::max(0.0f, hi.x - lo.x), std::max(0.0f, hi.y - lo.y)}};
     }
-    /// Touching counts as meeting, so that a zero-sized rectangle on screen meets the screen.
-    constexpr bool meets(const UiRect& other) const {
-        return min.x <= other.max().x && other.min.x <= max().x && min.y <= other.max().y &&
-               other.min.y <= max().y;
-    }
     constexpr bool operator==(const UiRect&) const = default;
 };
 
