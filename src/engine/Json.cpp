@@ -11,6 +11,8 @@
 #define JSMN_PARENT_LINKS
 #include <jsmn.h>
 
+#include "engine/Utf8.h"
+
 namespace engine {
 
 struct JsonTree {
@@ -91,35 +93,6 @@ struct StringScan {
     std::size_t offset = 0;
 };
 
-/// Length of the well-formed UTF-8 sequence at s[i] (overlong forms, surrogates and code points past
-/// U+10FFFF are not), or 0.
-std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t length = 0;
-    unsigned char secondLow = 0x80;
-    unsigned char secondHigh = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        if (lead == 0xe0) secondLow = 0xa0;
-        if (lead == 0xed) secondHigh = 0x9f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        if (lead == 0xf0) secondLow = 0x90;
-        if (lead == 0xf4) secondHigh = 0x8f;
-    } else {
-        return 0;
-    }
-    if (s.size() - i < length) return 0;
-    const auto second = static_cast<unsigned char>(s[i + 1]);
-    if (second < secondLow || second > secondHigh) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return 0;
-    }
-    return length;
-}
-
 std::optional<std::uint32_t> hexUnit(std::string_view s, std::size_t pos) {
     if (pos > s.size() || s.size() - pos < 4) return std::nullopt;
     std::uint32_t unit = 0;
@@ -163,24 +136,6 @@ char unescaped(char c) {
     }
 }
 
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out.push_back(static_cast<char>(0xc0 | (codePoint >> 6)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3f)));
-    } else if (codePoint < 0x10000) {
-        out.push_back(static_cast<char>(0xe0 | (codePoint >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3f)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3f)));
-    } else {
-        out.push_back(static_cast<char>(0xf0 | (codePoint >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3f)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3f)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3f)));
-    }
-}
-
 bool isHighSurrogate(std::uint32_t unit) { return unit >= 0xd800 && unit <= 0xdbff; }
 bool isLowSurrogate(std::uint32_t unit) { return unit >= 0xdc00 && unit <= 0xdfff; }
 
@@ -192,7 +147,7 @@ StringScan scanString(std::string_view raw, std::string* out) {
         const auto byte = static_cast<unsigned char>(raw[i]);
         if (byte < 0x20) return {StringFault::ControlCharacter, i};
         if (byte >= 0x80) {
-            const std::size_t length = utf8SequenceLength(raw, i);
+            const std::size_t length = Utf8::sequenceLength(raw, i);
             if (length == 0) return {StringFault::BadUtf8, i};
             if (out) out->append(raw.substr(i, length));
             i += length;
@@ -227,7 +182,7 @@ StringScan scanString(std::string_view raw, std::string* out) {
         } else if (isLowSurrogate(codePoint) && out) {
             return {StringFault::LoneSurrogate, i};
         }
-        if (out) appendUtf8(*out, codePoint);
+        if (out) Utf8::append(*out, codePoint);
         i += consumed;
     }
     return {};

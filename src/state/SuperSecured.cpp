@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/Utf8.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/PreferenceStore.h"
 
@@ -106,40 +107,6 @@ std::string encodeBase64(std::string_view bytes) {
                         reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     text.resize(static_cast<std::size_t>(length));
     return text;
-}
-
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 // Numbers read as the game's platform reads them: surrounding white space and a leading "+" allowed,
@@ -286,7 +253,7 @@ std::optional<std::string> SuperSecured::Decrypt(std::string_view encryptedText)
     if (bytes->empty()) return std::string();
     std::string text = runCipher(config.decryption.get(), config.iv.data(), *bytes);
     text.erase(text.find_last_not_of('\0') + 1);
-    if (!isUtf8(text)) return std::nullopt;
+    if (!engine::Utf8::isValid(text)) return std::nullopt;
     return text;
 }
 
