@@ -85,7 +85,7 @@ void buildMessageOverlays(engine::Scene& scene) {
     manager.internetCheckPanel = &offline.object;
 
     auto sync = banner(canvas, "dataSync", Theme::kSecondary, Anchor::kBottom, {0.0f, 90.0f}, "ui/sync",
-                       "Your competitive score is waiting to sync");
+                       "Competitive score waiting to sync");
     manager.dataSync = &sync.object;
 
     // Last, so that a message stays readable over the loading overlay.

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ads/AdServer.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Text.h"
+#include "menus/LocalAnimation.h"
+#include "menus/MessageManager.h"
+#include "server/APIManager.h"
+#include "support/GameSceneFixture.h"
+
+namespace {
+
+class MessageOverlays : public GameSceneFixture {
+  protected:
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        start(0);
+        frames(1);
+        engine->audio().takePlayed();
+    }
+    MessageManager& messages() { return *MessageManager::insta; }
+    bool shown(const char* name) { return engine->ui().isVisible(object(name)); }
+    std::string info() { return messages().infoText->text(); }
+    /// Taps as a person would; fails the test when the element cannot be tapped.
+    void tap(const char* name) {
+        const auto refused = engine->ui().tap(object(name));
+        ASSERT_FALSE(refused) << name << ": " << *refused;
+    }
+    std::vector<std::string> clipsPlayed() {
+        std::vector<std::string> clips;
+        for (const auto& sound : engine->audio().takePlayed()) clips.push_back(sound.clip);
+        return clips;
+    }
+};
+
+TEST_F(MessageOverlays, AllFourStartHiddenAndAMessageReplacesTheOneOnScreen) {
+    for (const char* panel : {"msgBoxPanel", "loadingBoxPanel", "internetCheckPanel", "dataSync"})
+        EXPECT_FALSE(shown(panel)) << panel;
+
+    messages().showMessageBox("Login Successful");
+    messages().showMessageBox("Purchased successfully");
+    frames(1);
+    EXPECT_TRUE(shown("msgBoxPanel"));
+    EXPECT_TRUE(shown("infoText"));
+    EXPECT_EQ(info(), "Purchased successfully");
+
+    tap("closeMenu(msgBoxPanel)");
+    frames(1);
+    EXPECT_FALSE(shown("msgBoxPanel")) << "one close hides the box";
+    EXPECT_EQ(clipsPlayed(), std::vector<std::string>{"click"});
+    EXPECT_FALSE(engine->quitRequested());
+}
+
+TEST_F(MessageOverlays, TheMessageBoxHoldsTheAdCountdownOnlyWhenTheAdsAreLoaded) {
+    messages().showMessageBox("first");
+    EXPECT_FALSE(AdServer::waitforscoreSubmit);
+    tap("closeMenu(msgBoxPanel)");
+
+    AdServer::allAdLoaded = true;
+    messages().showMessageBox("second");
+    EXPECT_TRUE(AdServer::waitforscoreSubmit);
+    frames(1);
+    tap("closeMenu(msgBoxPanel)");
+    EXPECT_FALSE(AdServer::waitforscoreSubmit);
+
+    // Any panel's close lets the countdown go on.
+    AdServer::waitforscoreSubmit = true;
+    messages().internetCheckShow(true);
+    frames(1);
+    tap("closeMenu(internetCheckPanel)");
+    EXPECT_FALSE(AdServer::waitforscoreSubmit);
+    EXPECT_FALSE(shown("internetCheckPanel"));
+}
+
+TEST_F(MessageOverlays, AfterAForcedLogoutClosingAnyPanelWhileTheMessageBoxIsUpQuits) {
+    struct Case {
+        bool logOut;
+        bool messageUp;
+        const char* closed;
+        bool quits;
+    };
+    for (const Case& c : {
+             Case{true, true, "msgBoxPanel", true},
+             Case{true, true, "internetCheckPanel", true},
+             Case{true, false, "internetCheckPanel", false},
+             Case{false, true, "msgBoxPanel", false},
+         }) {
+        TearDown();
+        SetUp();
+        APIManager::logOut = c.logOut;
+        messages().internetCheckShow(true);
+        if (c.messageUp) messages().showMessageBox("bye");
+        frames(1);
+        // The message box covers the banner's close button, so the close is called as the button would.
+        messages().closeMenu(object(c.closed));
+        EXPECT_EQ(engine->quitRequested(), c.quits) << c.closed << " logOut " << c.logOut;
+    }
+}
+
+TEST_F(MessageOverlays, DataSyncShowsOnlyWhileAResultIsPending) {
+    struct Case {
+        bool check;
+        int locStatus;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{true, 1, true}, Case{true, 0, false}, Case{true, 2, false}, Case{false, 1, false}}) {
+        messages().checkDataSync(true);  // whatever was shown before
+        APIManager::locStatus = c.locStatus;
+        messages().checkDataSync(c.check);
+        frames(1);
+        EXPECT_EQ(shown("dataSync"), c.shown) << c.check << " " << c.locStatus;
+    }
+}
+
+TEST_F(MessageOverlays, TheMessageBoxCoversTheGameAndSurvivesSceneLoadsWithOneInstance) {
+    MessageManager* first = MessageManager::insta;
+    messages().loadingShow(true);
+    engine->scenes().loadScene(1);
+    frames(1);
+    messages().loadingShow(false);
+    messages().showMessageBox("No Active Internet Connection");
+    frames(1);
+    const auto refused = engine->ui().tap(object("JumpButton"));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, "covered by msgBoxPanel");
+
+    engine->scenes().loadScene(0);
+    frames(2);
+    EXPECT_EQ(MessageManager::insta, first);
+    EXPECT_TRUE(shown("msgBoxPanel")) << "an overlay left shown stays shown";
+    EXPECT_EQ(info(), "No Active Internet Connection");
+    int boxes = 0;
+    for (const auto& entry : engine->ui().tree(engine->scenes().persistentScene()))
+        if (entry.name == "msgBoxPanel") ++boxes;
+    EXPECT_EQ(boxes, 1);
+}
+
+TEST_F(MessageOverlays, TheSpinnerTurnsClockwiseOnlyWhileTheLoadingOverlayIsShown) {
+    engine::GameObject& spinner = object("LoadingSpinner");
+    messages().loadingShow(true);
+    frames(30);  // half a second: a quarter turn
+    EXPECT_NEAR(spinner.local().rotation, -90.0f, 1.0f);
+    messages().loadingShow(false);
+    const float stopped = spinner.local().rotation;
+    frames(30);
+    EXPECT_EQ(spinner.local().rotation, stopped);
+
+    messages().loadingShow(true);
+    frames(30);
+    EXPECT_NEAR(spinner.local().rotation, stopped - 90.0f, 1.0f) << "a new turn starts from where it stood";
+}
+
+TEST_F(MessageOverlays, AnElementWithoutRoundAnimNeverTurns) {
+    engine::GameObject& still = engine->scenes().activeScene().create("Still");
+    still.addComponent<LocalAnimation>();
+    frames(60);
+    still.setActive(false);
+    still.setActive(true);
+    frames(60);
+    EXPECT_EQ(still.local().rotation, 0.0f);
+}
+
+}  // namespace
