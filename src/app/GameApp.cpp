@@ -129,6 +129,8 @@ int GameApp::runWindow() {
                     default:
                         break;
                 }
+            } else if (engine.ui().focusedField() && engine.ui().handleEvent(event)) {
+                // Typing into a field does not also move the footballer.
             } else if (!devices.handle(event)) {
                 engine.ui().handleEvent(event);
             }

@@ -10,10 +10,6 @@
 
 extern char** environ;
 
-#ifndef KEEPUP_BINARY
-#define KEEPUP_BINARY ""
-#endif
-
 DrivenGame::DrivenGame(const std::vector<std::string>& args) {
     int input[2], output[2];
     if (pipe(input) != 0 || pipe(output) != 0) throw std::runtime_error("pipe failed");
