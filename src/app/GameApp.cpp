@@ -58,7 +58,7 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
     }
     engine.audio().openDevice();
 
-    registerScenes(engine);
+    registerScenes(engine, GameSettings::fromTable(settings_.table));
     engine.scenes().loadScene(0);
     engine.scenes().applyPendingLoad();
     const int start = line_.startScene.value_or(1);
