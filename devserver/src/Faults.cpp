@@ -1,26 +1,34 @@
 #include "Faults.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "AdminError.h"
 #include "AdminInput.h"
 
 namespace devserver {
 namespace {
 
-const char* damageName(Fault::Damage damage) {
-    switch (damage) {
-        case Fault::Damage::Malformed:
-            return "malformed";
-        case Fault::Damage::Truncated:
-            return "truncated";
-        case Fault::Damage::Drop:
-            return "drop";
-        case Fault::Damage::None:
-            break;
+struct DamageName {
+    Fault::Damage damage;
+    const char* name;
+};
+
+constexpr DamageName kDamageNames[] = {
+    {Fault::Damage::None, "none"},
+    {Fault::Damage::Malformed, "malformed"},
+    {Fault::Damage::Truncated, "truncated"},
+    {Fault::Damage::Drop, "drop"},
+};
+
+}  // namespace
+
+const char* Fault::damageName(Damage damage) {
+    for (const auto& entry : kDamageNames) {
+        if (entry.damage == damage) return entry.name;
     }
     return "none";
 }
-
-}  // namespace
 
 bool Fault::matches(const std::string& requestPath) const {
     if (!path.empty() && path.back() == '*')
@@ -51,15 +59,11 @@ Json Faults::add(const Json& spec) {
     if (auto status = input.integer("status", 100, 599)) fault.status = static_cast<int>(*status);
     fault.body = input.text("body");
     if (auto damage = input.text("damage")) {
-        if (*damage == "malformed") {
-            fault.damage = Fault::Damage::Malformed;
-        } else if (*damage == "truncated") {
-            fault.damage = Fault::Damage::Truncated;
-        } else if (*damage == "drop") {
-            fault.damage = Fault::Damage::Drop;
-        } else if (*damage != "none") {
+        const auto* named = std::find_if(std::begin(kDamageNames), std::end(kDamageNames),
+                                         [&](const DamageName& entry) { return *damage == entry.name; });
+        if (named == std::end(kDamageNames))
             throw AdminError(400, "damage is one of malformed, truncated, drop, none");
-        }
+        fault.damage = named->damage;
     }
     // A replaced answer means the endpoint's own work is usually not wanted either.
     fault.handle = input.boolean("handle").value_or(!fault.status && !fault.body);

@@ -21,6 +21,9 @@ struct Fault {
     bool handle = true;               // whether the endpoint still does its work
     int remaining = 1;                // uses left; -1 while sticky
 
+    /// The damage as the admin surface names it: "none", "malformed", "truncated" or "drop".
+    static const char* damageName(Damage damage);
+
     bool matches(const std::string& requestPath) const;
     Json describe() const;
 };

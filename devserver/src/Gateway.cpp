@@ -23,20 +23,6 @@ std::string siteUrl(const httplib::Request& request) {
     return "http://" + host;
 }
 
-const char* damageLabel(Fault::Damage damage) {
-    switch (damage) {
-        case Fault::Damage::Malformed:
-            return "malformed";
-        case Fault::Damage::Truncated:
-            return "truncated";
-        case Fault::Damage::Drop:
-            return "drop";
-        case Fault::Damage::None:
-            break;
-    }
-    return "";
-}
-
 // What the admin surface notes about a fault that was applied.
 std::string faultLabel(const std::optional<Fault>& fault) {
     if (!fault) return {};
@@ -45,7 +31,7 @@ std::string faultLabel(const std::optional<Fault>& fault) {
     if (fault->delayMs > 0) append("delay");
     if (fault->status) append("status");
     if (fault->body) append("body");
-    if (fault->damage != Fault::Damage::None) append(damageLabel(fault->damage));
+    if (fault->damage != Fault::Damage::None) append(Fault::damageName(fault->damage));
     return label;
 }
 
