@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "AdminError.h"
+#include "OwnedItems.h"
 
 namespace devserver {
 
@@ -43,8 +44,9 @@ std::optional<std::vector<int>> AdminInput::items(const char* key) const {
     if (!found->is_array()) throw AdminError(400, std::string(key) + " must be an array of item numbers");
     std::vector<int> items;
     for (const auto& item : *found) {
-        if (!item.is_number_integer() || item.get<std::int64_t>() < 1 || item.get<std::int64_t>() > 17) {
-            throw AdminError(400, std::string(key) + " holds item numbers 1 to 17");
+        if (!item.is_number_integer() || !OwnedItems::isItem(item.get<std::int64_t>())) {
+            throw AdminError(
+                400, std::string(key) + " holds item numbers 1 to " + std::to_string(OwnedItems::kLastItem));
         }
         items.push_back(item.get<int>());
     }

@@ -3,6 +3,7 @@
 #include "AccountRecord.h"
 #include "AdminError.h"
 #include "AdminInput.h"
+#include "OwnedItems.h"
 
 namespace devserver {
 namespace {
@@ -74,10 +75,11 @@ Json GameRecords::seed(const Json& spec) {
             "seconds, "
             "milliseconds, game_start_timestamp, game_end_timestamp, closed_at) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, CASE WHEN ? = 1 THEN NULL ELSE datetime('now') END)",
-            *accountId, status, level, input.integer("item1", 0, 17).value_or(0),
-            input.integer("item2", 0, 17).value_or(0), input.text("device_id").value_or(""), orZero(hours),
-            orZero(minutes), orZero(seconds), orZero(milliseconds), input.text("game_start_timestamp"),
-            input.text("game_end_timestamp"), status);
+            *accountId, status, level, input.integer("item1", 0, OwnedItems::kLastItem).value_or(0),
+            input.integer("item2", 0, OwnedItems::kLastItem).value_or(0),
+            input.text("device_id").value_or(""), orZero(hours), orZero(minutes), orZero(seconds),
+            orZero(milliseconds), input.text("game_start_timestamp"), input.text("game_end_timestamp"),
+            status);
         return tx.lastInsertId();
     });
     for (auto& game : list(*accountId)) {

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "OwnedItems.h"
+
 namespace devserver {
 namespace {
 
@@ -24,18 +26,15 @@ class Reader {
 
     std::int64_t integer(const toml::table& table, const std::string& prefix, const std::string& key,
                          std::int64_t min, std::int64_t max) const {
-        auto value = node(table, prefix, key).value_exact<std::int64_t>();
-        if (!value) fail(prefix + key, "must be an integer");
-        if (*value < min || *value > max) {
+        auto value = exact<std::int64_t>(table, prefix, key, "must be an integer");
+        if (value < min || value > max) {
             fail(prefix + key, "must lie between " + std::to_string(min) + " and " + std::to_string(max));
         }
-        return *value;
+        return value;
     }
 
     std::string text(const toml::table& table, const std::string& prefix, const std::string& key) const {
-        auto value = node(table, prefix, key).value_exact<std::string>();
-        if (!value) fail(prefix + key, "must be a string");
-        return *value;
+        return exact<std::string>(table, prefix, key, "must be a string");
     }
 
     std::optional<std::string> optionalText(const toml::table& table, const std::string& prefix,
@@ -45,33 +44,41 @@ class Reader {
     }
 
     bool boolean(const toml::table& table, const std::string& prefix, const std::string& key) const {
-        auto value = node(table, prefix, key).value_exact<bool>();
-        if (!value) fail(prefix + key, "must be true or false");
-        return *value;
+        return exact<bool>(table, prefix, key, "must be true or false");
     }
 
     const toml::table& table(const toml::table& parent, const std::string& prefix,
                              const std::string& key) const {
-        const toml::table* found = node(parent, prefix, key).as_table();
-        if (!found) fail(prefix + key, "must be a table");
-        return *found;
+        return container<toml::table>(parent, prefix, key, "must be a table");
     }
 
     const toml::array& array(const toml::table& parent, const std::string& prefix,
                              const std::string& key) const {
-        const toml::array* found = node(parent, prefix, key).as_array();
-        if (!found) fail(prefix + key, "must be an array");
-        return *found;
+        return container<toml::array>(parent, prefix, key, "must be an array");
     }
 
     const toml::table& root() const { return root_; }
 
   private:
+    template <class T>
+    T exact(const toml::table& table, const std::string& prefix, const std::string& key,
+            const char* mismatch) const {
+        auto value = node(table, prefix, key).template value_exact<T>();
+        if (!value) fail(prefix + key, mismatch);
+        return *value;
+    }
+
+    template <class T>
+    const T& container(const toml::table& parent, const std::string& prefix, const std::string& key,
+                       const char* mismatch) const {
+        const T* found = node(parent, prefix, key).template as<T>();
+        if (!found) fail(prefix + key, mismatch);
+        return *found;
+    }
+
     std::string file_;
     const toml::table& root_;
 };
-
-constexpr int kLastItem = 17;
 
 std::uint32_t parseColor(const Reader& reader, const std::string& key, const std::string& text) {
     if (text.size() != 7 || text[0] != '#') reader.fail(key, "must look like #RRGGBB");
@@ -94,8 +101,8 @@ void readAccounts(const Reader& r, Settings& s) {
     s.startingAttempts = static_cast<int>(r.integer(t, "accounts.", "starting_attempts", 0, 1'000'000));
     for (const auto& item : r.array(t, "accounts.", "starting_items")) {
         auto number = item.value_exact<std::int64_t>();
-        if (!number || *number < 1 || *number > kLastItem)
-            r.fail("accounts.starting_items", "items are 1 to 17");
+        if (!number || !OwnedItems::isItem(*number))
+            r.fail("accounts.starting_items", "items are 1 to " + std::to_string(OwnedItems::kLastItem));
         s.startingItems.push_back(static_cast<int>(*number));
     }
     s.passwordIterations =
@@ -112,8 +119,9 @@ void readStore(const Reader& r, Settings& s) {
         } catch (const std::exception&) {
             r.fail("store.prices." + name, "keys are item numbers");
         }
-        if (std::to_string(item) != name || item < 1 || item > kLastItem) {
-            r.fail("store.prices." + name, "keys are item numbers 1 to 17");
+        if (std::to_string(item) != name || !OwnedItems::isItem(item)) {
+            r.fail("store.prices." + name,
+                   "keys are item numbers 1 to " + std::to_string(OwnedItems::kLastItem));
         }
         auto price = value.value_exact<std::int64_t>();
         if (!price || *price < 0) r.fail("store.prices." + name, "must be a whole number of coins");
@@ -154,25 +162,29 @@ void readAds(const Reader& r, Settings& s) {
         std::string prefix = "ads[" + std::to_string(s.ads.size()) + "].";
         const auto* t = node.as_table();
         if (!t) r.fail(prefix, "must be a table");
+        const auto text = [&](const char* key) { return r.text(*t, prefix, key); };
+        const auto number = [&](const char* key, int min, int max) {
+            return static_cast<int>(r.integer(*t, prefix, key, min, max));
+        };
         AdSetting ad;
-        ad.id = static_cast<int>(r.integer(*t, prefix, "id", 1, 1'000'000'000));
+        ad.id = number("id", 1, 1'000'000'000);
         if (s.ad(ad.id)) r.fail(prefix + "id", "is used twice");
-        ad.name = r.text(*t, prefix, "name");
-        ad.price = r.text(*t, prefix, "price");
-        ad.rating = static_cast<int>(r.integer(*t, prefix, "rating", 0, 100));
-        ad.productUrl = r.text(*t, prefix, "product_url");
-        ad.businessDomain = r.text(*t, prefix, "business_domain");
-        ad.businessName = r.text(*t, prefix, "business_name");
-        ad.businessPhoneNumber = r.text(*t, prefix, "business_phone_number");
-        ad.adClass = r.text(*t, prefix, "class");
-        ad.discount = static_cast<int>(r.integer(*t, prefix, "discount", 0, 100));
-        ad.discountedPrice = r.text(*t, prefix, "discounted_price");
-        ad.deliverable = static_cast<int>(r.integer(*t, prefix, "deliverable", 0, 1));
-        ad.lastSeen = r.text(*t, prefix, "last_seen");
-        ad.priceStatus = r.text(*t, prefix, "price_status");
+        ad.name = text("name");
+        ad.price = text("price");
+        ad.rating = number("rating", 0, 100);
+        ad.productUrl = text("product_url");
+        ad.businessDomain = text("business_domain");
+        ad.businessName = text("business_name");
+        ad.businessPhoneNumber = text("business_phone_number");
+        ad.adClass = text("class");
+        ad.discount = number("discount", 0, 100);
+        ad.discountedPrice = text("discounted_price");
+        ad.deliverable = number("deliverable", 0, 1);
+        ad.lastSeen = text("last_seen");
+        ad.priceStatus = text("price_status");
         ad.startDate = r.optionalText(*t, prefix, "start_date");
         ad.endDate = r.optionalText(*t, prefix, "end_date");
-        ad.color = parseColor(r, prefix + "color", r.text(*t, prefix, "color"));
+        ad.color = parseColor(r, prefix + "color", text("color"));
         s.ads.push_back(ad);
     }
 }

@@ -7,8 +7,6 @@
 namespace devserver {
 namespace {
 
-constexpr int kLastItem = 17;
-
 Json balance(Transaction& tx, const AccountRecord& account) {
     return Json{{"coin_balance", account.coinText()}, {"items", OwnedItems::list(tx, account.id)}};
 }
@@ -27,7 +25,7 @@ Answer Store::buy(std::int64_t accountId, const FormBody& form) {
     auto text = form.get("item_id");
     if (!text || text->empty()) return Answer::invalid(Json{{"item_id", {"The item id field is required."}}});
     auto item = FieldChecks::integer(*text);
-    if (!item || *item < 1 || *item > kLastItem) {
+    if (!item || !OwnedItems::isItem(*item)) {
         return Answer::invalid(Json{{"item_id", {"The selected item id is invalid."}}});
     }
     auto price = settings_.prices.find(static_cast<int>(*item));
