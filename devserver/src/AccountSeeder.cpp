@@ -67,15 +67,17 @@ Json AccountSeeder::update(std::int64_t id, const Json& changes) {
 void AccountSeeder::apply(Transaction& tx, std::int64_t id, const Json& changes,
                           const std::optional<std::string>& passwordHash) {
     AdminInput input(changes);
-    if (auto name = input.text("user_name")) {
-        if (name->empty()) throw AdminError(400, "user_name must not be empty");
-        if (AccountRecord::userNameTaken(tx, *name, id)) throw AdminError(409, "user_name is taken");
-        tx.run("UPDATE accounts SET user_name = ? WHERE id = ?", *name, id);
-    }
-    if (auto email = input.text("email")) {
-        if (email->empty()) throw AdminError(400, "email must not be empty");
-        if (AccountRecord::emailTaken(tx, *email, id)) throw AdminError(409, "email is taken");
-        tx.run("UPDATE accounts SET email = ? WHERE id = ?", *email, id);
+    struct UniqueColumn {
+        const char* name;
+        bool (*taken)(Transaction&, const std::string&, std::int64_t);
+    };
+    for (const UniqueColumn column : {UniqueColumn{"user_name", &AccountRecord::userNameTaken},
+                                      UniqueColumn{"email", &AccountRecord::emailTaken}}) {
+        auto value = input.text(column.name);
+        if (!value) continue;
+        if (value->empty()) throw AdminError(400, std::string(column.name) + " must not be empty");
+        if (column.taken(tx, *value, id)) throw AdminError(409, std::string(column.name) + " is taken");
+        tx.run(std::string("UPDATE accounts SET ") + column.name + " = ? WHERE id = ?", *value, id);
     }
     if (passwordHash) tx.run("UPDATE accounts SET password_hash = ? WHERE id = ?", *passwordHash, id);
     for (const char* column : {"first_name", "last_name", "phone_number", "address", "state", "dob"}) {
