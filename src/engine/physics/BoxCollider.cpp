@@ -16,7 +16,8 @@ b2Fixture* BoxCollider::createFixture(b2Body& body, b2FixtureDef& definition, Ve
     const float halfWidth = std::max(std::abs(size_.x * scale.x) * 0.5f, kMinimumExtent);
     const float halfHeight = std::max(std::abs(size_.y * scale.y) * 0.5f, kMinimumExtent);
     b2PolygonShape shape;
-    shape.SetAsBox(halfWidth, halfHeight, b2Vec2(offset().x * scale.x, offset().y * scale.y), 0.0f);
+    const Vec2 centre = scaledOffset(scale);
+    shape.SetAsBox(halfWidth, halfHeight, b2Vec2(centre.x, centre.y), 0.0f);
     definition.shape = &shape;
     return body.CreateFixture(&definition);
 }

@@ -16,7 +16,8 @@ b2Fixture* CircleCollider::createFixture(b2Body& body, b2FixtureDef& definition,
     const float factor = std::max(std::abs(scale.x), std::abs(scale.y));
     b2CircleShape shape;
     shape.m_radius = std::max(std::abs(radius_) * factor, kMinimumExtent);
-    shape.m_p.Set(offset().x * scale.x, offset().y * scale.y);
+    const Vec2 centre = scaledOffset(scale);
+    shape.m_p.Set(centre.x, centre.y);
     definition.shape = &shape;
     return body.CreateFixture(&definition);
 }

@@ -70,30 +70,15 @@ void Collider::refilter() {
     if (fixture_) fixture_->SetFilterData(filterFor(body_->world().collisionMatrix(), settings_.layer));
 }
 
-void Collider::setOffset(Vec2 offset) {
-    settings_.offset = offset;
-    rebuild();
-}
+void Collider::setOffset(Vec2 offset) { changeSetting(&ColliderSettings::offset, offset); }
 
-void Collider::setTrigger(bool trigger) {
-    settings_.isTrigger = trigger;
-    rebuild();
-}
+void Collider::setTrigger(bool trigger) { changeSetting(&ColliderSettings::isTrigger, trigger); }
 
-void Collider::setFriction(float friction) {
-    settings_.friction = friction;
-    rebuild();
-}
+void Collider::setFriction(float friction) { changeSetting(&ColliderSettings::friction, friction); }
 
-void Collider::setBounciness(float bounciness) {
-    settings_.bounciness = bounciness;
-    rebuild();
-}
+void Collider::setBounciness(float bounciness) { changeSetting(&ColliderSettings::bounciness, bounciness); }
 
-void Collider::setDensity(float density) {
-    settings_.density = density;
-    rebuild();
-}
+void Collider::setDensity(float density) { changeSetting(&ColliderSettings::density, density); }
 
 void Collider::setLayer(PhysicsLayer layer) {
     settings_.layer = layer;

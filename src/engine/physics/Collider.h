@@ -57,6 +57,10 @@ class Collider : public Component {
     /// Makes the fixture of this shape on `body` from `definition` (material and filter filled in),
     /// with `scale` the object's scale.
     virtual b2Fixture* createFixture(b2Body& body, b2FixtureDef& definition, Vec2 scale) const = 0;
+    /// Where the shape's centre sits on the body: the offset follows the object's scale.
+    Vec2 scaledOffset(Vec2 scale) const {
+        return {settings_.offset.x * scale.x, settings_.offset.y * scale.y};
+    }
     /// Rebuilds the shape after a setting changed.
     void rebuild();
 
@@ -71,6 +75,11 @@ class Collider : public Component {
     }
     /// Applies the world's collision matrix to the shape.
     void refilter();
+    template <class T>
+    void changeSetting(T ColliderSettings::*setting, T value) {
+        settings_.*setting = value;
+        rebuild();
+    }
 
     ColliderSettings settings_;
     PhysicsBody* body_ = nullptr;
