@@ -3,6 +3,16 @@
 #include "OwnedItems.h"
 
 namespace devserver {
+namespace {
+
+// What the login data and the admin view both end with: the items owned, then the level.
+Json itemsAndLevel(Transaction& tx, const AccountRecord& account, const Settings& settings) {
+    Json data = {{"items", OwnedItems::list(tx, account.id)}};
+    data.update(AccountView::level(account, settings));
+    return data;
+}
+
+}  // namespace
 
 std::string AccountView::levelName(int levelId, const Settings& settings) {
     const LevelSetting* level = settings.level(levelId);
@@ -22,9 +32,8 @@ Json AccountView::loginData(Transaction& tx, const AccountRecord& account, const
                  {"last_name", account.lastName},
                  {"email", account.email},
                  {"attempts_left", account.attempts},
-                 {"coin_balance", account.coinText()},
-                 {"items", OwnedItems::list(tx, account.id)}};
-    data.update(level(account, settings));
+                 {"coin_balance", account.coinText()}};
+    data.update(itemsAndLevel(tx, account, settings));
     return data;
 }
 
@@ -55,9 +64,8 @@ Json AccountView::adminData(Transaction& tx, const AccountRecord& account, const
                  {"banned", account.banned},
                  {"coins", account.coins},
                  {"coin_balance", account.coinText()},
-                 {"attempts", account.attempts},
-                 {"items", OwnedItems::list(tx, account.id)}};
-    data.update(level(account, settings));
+                 {"attempts", account.attempts}};
+    data.update(itemsAndLevel(tx, account, settings));
     data["devices"] = devices;
     data["verify_path"] = "/web/verify/" + account.verifyToken;
     return data;
