@@ -111,13 +111,13 @@ std::optional<std::int64_t> Accounts::authenticate(const std::string& authorizat
 
 Answer Accounts::checkUp(std::int64_t accountId) {
     auto account = db_.transaction([&](Transaction& tx) { return AccountRecord::load(tx, accountId); });
-    if (!account) return Answer::error(401, "Unauthenticated.");
+    if (!account) return Answer::unauthenticated();
     return Answer::success(AccountView::checkUpData(*account, settings_));
 }
 
 Answer Accounts::verificationStatus(std::int64_t accountId, const std::string& siteUrl) {
     auto account = db_.transaction([&](Transaction& tx) { return AccountRecord::load(tx, accountId); });
-    if (!account) return Answer::error(401, "Unauthenticated.");
+    if (!account) return Answer::unauthenticated();
     int status = account->banned ? 2 : account->verified ? 1 : 0;
     std::string link = status == 0   ? siteUrl + "/web/verify/" + account->verifyToken
                        : status == 2 ? siteUrl + "/web/contact"

@@ -17,6 +17,8 @@ Answer Answer::error(int status, const std::string& message, const std::optional
     return plainJson(status, std::move(document));
 }
 
+Answer Answer::unauthenticated() { return error(401, "Unauthenticated."); }
+
 Answer Answer::invalid(Json errors) {
     return plainJson(422,
                      Json{{"type", "error"}, {"message", "The given data was invalid."}, {"errors", errors}});

@@ -9,6 +9,12 @@ namespace devserver {
 /// JSON whose objects keep the order their members were added in, so answers read as written.
 using Json = nlohmann::ordered_json;
 
+/// The value, or null when there is none.
+template <class T>
+Json orNull(const std::optional<T>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
 /// One HTTP answer: a status and either a JSON document (written out by the routes) or a ready body.
 struct Answer {
     int status = 200;
@@ -22,6 +28,8 @@ struct Answer {
     static Answer error(int status, const std::string& message,
                         const std::optional<std::string>& errorCode = {},
                         const std::optional<Json>& data = {});
+    /// 401 for a request without a valid token or whose account is gone.
+    static Answer unauthenticated();
     /// 422 with "message" and "errors", an object of arrays of texts per field.
     static Answer invalid(Json errors);
     static Answer plainJson(int status, Json document);

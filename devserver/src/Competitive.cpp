@@ -56,7 +56,7 @@ bool readScoreId(const FormBody& form, std::optional<std::int64_t>& scoreId, Jso
 Answer Competitive::access(std::int64_t accountId) {
     return db_.transaction([&](Transaction& tx) {
         auto account = AccountRecord::load(tx, accountId);
-        if (!account) return Answer::error(401, "Unauthenticated.");
+        if (!account) return Answer::unauthenticated();
         if (auto open = openGame(tx, accountId)) return unfinishedGame(*open);
         return Answer::success(
             Json{{"attempts_left", account->attempts}, {"items", OwnedItems::list(tx, accountId)}});
@@ -87,7 +87,7 @@ Answer Competitive::play(std::int64_t accountId, const FormBody& form) {
 
     return db_.transaction([&](Transaction& tx) {
         auto account = AccountRecord::load(tx, accountId);
-        if (!account) return Answer::error(401, "Unauthenticated.");
+        if (!account) return Answer::unauthenticated();
         if (account->banned) return Answer::error(403, "Your account is banned.");
         if (!account->verified) {
             return Answer::error(403, "Please verify your email address before playing competitive games.");

@@ -38,8 +38,8 @@ bool Fault::matches(const std::string& requestPath) const {
 
 Json Fault::describe() const {
     Json out = {{"path", path}, {"delay_ms", delayMs}};
-    out["status"] = status ? Json(*status) : Json(nullptr);
-    out["body"] = body ? Json(*body) : Json(nullptr);
+    out["status"] = orNull(status);
+    out["body"] = orNull(body);
     out["damage"] = damageName(damage);
     out["handle"] = handle;
     out["sticky"] = remaining < 0;

@@ -107,7 +107,7 @@ httplib::Server::Handler Gateway::wrap(Access access, Endpoint endpoint) {
 Answer Gateway::answer(Access access, const Endpoint& endpoint, const Call& call) {
     try {
         if (access == Access::Authorised) {
-            if (!call.account) return Answer::error(401, "Unauthenticated.");
+            if (!call.account) return Answer::unauthenticated();
             if (auto customer = call.form.get("customer_id")) {
                 auto id = FieldChecks::integer(*customer);
                 if (!id || *id != *call.account) {

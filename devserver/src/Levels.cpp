@@ -28,7 +28,7 @@ ORDER BY best.total DESC, best.first_game ASC
 
 Answer Levels::catalogue(std::int64_t accountId) {
     auto account = db_.transaction([&](Transaction& tx) { return AccountRecord::load(tx, accountId); });
-    if (!account) return Answer::error(401, "Unauthenticated.");
+    if (!account) return Answer::unauthenticated();
     Json levels = Json::array();
     for (const auto& level : settings_.levels) levels.push_back({{"id", level.id}, {"name", level.name}});
     return Answer::success(Json{{"level_id", account->levelId}, {"all_levels", levels}});
@@ -37,7 +37,7 @@ Answer Levels::catalogue(std::int64_t accountId) {
 Answer Levels::leaderboard(std::int64_t accountId, const FormBody& form) {
     return db_.transaction([&](Transaction& tx) {
         auto account = AccountRecord::load(tx, accountId);
-        if (!account) return Answer::error(401, "Unauthenticated.");
+        if (!account) return Answer::unauthenticated();
         int levelId = account->levelId;
         if (auto asked = form.get("level_id")) {
             auto number = FieldChecks::integer(*asked);

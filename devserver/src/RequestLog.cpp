@@ -16,17 +16,16 @@ Json RequestLog::list(const std::optional<std::string>& path, std::int64_t since
         if (entry.seq <= since || (path && entry.path != *path)) continue;
         Json fields = Json::array();
         for (const auto& [name, value] : entry.fields) fields.push_back({name, value});
-        out.push_back(
-            {{"seq", entry.seq},
-             {"method", entry.method},
-             {"path", entry.path},
-             {"fields", fields},
-             {"authorization", entry.authorization},
-             {"token_customer_id", entry.tokenCustomerId ? Json(*entry.tokenCustomerId) : Json(nullptr)},
-             {"accept", entry.accept ? Json(*entry.accept) : Json(nullptr)},
-             {"content_type", entry.contentType ? Json(*entry.contentType) : Json(nullptr)},
-             {"status", entry.status},
-             {"fault", entry.fault}});
+        out.push_back({{"seq", entry.seq},
+                       {"method", entry.method},
+                       {"path", entry.path},
+                       {"fields", fields},
+                       {"authorization", entry.authorization},
+                       {"token_customer_id", orNull(entry.tokenCustomerId)},
+                       {"accept", orNull(entry.accept)},
+                       {"content_type", orNull(entry.contentType)},
+                       {"status", entry.status},
+                       {"fault", entry.fault}});
     }
     return out;
 }

@@ -16,7 +16,7 @@ Json balance(Transaction& tx, const AccountRecord& account) {
 Answer Store::list(std::int64_t accountId) {
     return db_.transaction([&](Transaction& tx) {
         auto account = AccountRecord::load(tx, accountId);
-        if (!account) return Answer::error(401, "Unauthenticated.");
+        if (!account) return Answer::unauthenticated();
         return Answer::success(balance(tx, *account));
     });
 }
@@ -31,7 +31,7 @@ Answer Store::buy(std::int64_t accountId, const FormBody& form) {
     auto price = settings_.prices.find(static_cast<int>(*item));
     return db_.transaction([&](Transaction& tx) {
         auto account = AccountRecord::load(tx, accountId);
-        if (!account) return Answer::error(401, "Unauthenticated.");
+        if (!account) return Answer::unauthenticated();
         if (OwnedItems::owns(tx, accountId, static_cast<int>(*item))) {
             return Answer::error(400, "You already own this item.");
         }
