@@ -3,17 +3,16 @@
 // 20 transfers.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "engine/CurlHandles.h"
 #include "engine/HttpClient.h"
 #include "support/LoopbackPeer.h"
@@ -93,42 +92,21 @@ void BareCurlWith20InFlight(benchmark::State& state) {
 }
 BENCHMARK(BareCurlWith20InFlight);
 
-/// Prints the ratios of one run after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // With repetitions the median stands for the benchmark; it is reported after the single runs.
-            const bool representative = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
-            if (representative && !run.error_occurred)
-                realTime_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double empty = realTime_["EmptyFrame"];
-        const double ours = realTime_["PollWith20InFlight"];
-        const double bare = realTime_["BareCurlWith20InFlight"];
-        if (empty <= 0 || ours <= 0 || bare <= 0) return;
-        std::printf(
-            "poll() with %d in flight: %.2f us, %.0fx an empty frame, %.2fx bare curl, %.3f%% of a 60 Hz "
-            "frame\n",
-            kInFlight, ours / 1000.0, ours / empty, ours / bare, 100.0 * ours / (1e9 / 60.0));
-    }
-
-  private:
-    std::map<std::string, double> realTime_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RatioReporter reporter([](const RatioReporter& times) {
+        const double empty = times.microseconds("EmptyFrame");
+        const double ours = times.microseconds("PollWith20InFlight");
+        const double bare = times.microseconds("BareCurlWith20InFlight");
+        if (empty <= 0 || ours <= 0 || bare <= 0) return;
+        std::printf(
+            "poll() with %d in flight: %.2f us, %.0fx an empty frame, %.2fx bare curl, %.3f%% of a 60 Hz "
+            "frame\n",
+            kInFlight, ours, ours / empty, ours / bare, 100.0 * ours / (1e6 / 60.0));
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

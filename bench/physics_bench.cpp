@@ -9,33 +9,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
-#include <new>
-#include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
+#include "RatioReporter.h"
 #include "engine/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-
-namespace {
-
-std::size_t allocations = 0;
-
-}  // namespace
-
-// Kept out of line: inlined into a caller, GCC takes the malloc() and free() for a mismatch with the
-// new and delete it sees there.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -324,41 +306,21 @@ BENCHMARK(BareBox2dFrame);
 double allocationsPerSteadyFrame() {
     EngineScene scene;
     constexpr int kFrames = 600;
-    const std::size_t before = allocations;
+    const std::size_t before = allocation_counter::count;
     for (int i = 0; i < kFrames; ++i) scene.engine.frame(kFrame);
-    return static_cast<double>(allocations - before) / kFrames;
+    return static_cast<double>(allocation_counter::count - before) / kFrames;
 }
-
-/// Prints the ratio of one run after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool representative = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
-            if (representative && !run.error_occurred)
-                realTime_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double ours = realTime_["EngineFrame"];
-        const double bare = realTime_["BareBox2dFrame"];
-        if (ours > 0 && bare > 0)
-            std::printf("physics frame: %.2f us through the engine, %.2fx bare Box2D\n", ours / 1000.0,
-                        ours / bare);
-    }
-
-  private:
-    std::map<std::string, double> realTime_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RatioReporter reporter([](const RatioReporter& times) {
+        if (const double ratio = times.ratio("EngineFrame", "BareBox2dFrame"); ratio > 0)
+            std::printf("physics frame: %.2f us through the engine, %.2fx bare Box2D\n",
+                        times.microseconds("EngineFrame"), ratio);
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("heap allocations per steady frame: %.2f\n", allocationsPerSteadyFrame());

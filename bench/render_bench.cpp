@@ -2,14 +2,13 @@
 // obstacles — against SDL drawing the same textures at the same rectangles.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "engine/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -86,38 +85,17 @@ void BareSdlFrame(benchmark::State& state) {
 }
 BENCHMARK(BareSdlFrame)->Unit(benchmark::kMicrosecond);
 
-/// Prints the ratio of one run after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_None) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool representative = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
-            if (representative && !run.error_occurred)
-                realTime_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double ours = realTime_["EngineWorldFrame"];
-        const double bare = realTime_["BareSdlFrame"];
-        if (ours <= 0 || bare <= 0) return;
-        std::printf("world frame: %.1f us, %.2fx bare SDL, %.1f%% of a 60 Hz frame\n", ours, ours / bare,
-                    100.0 * ours / (1e6 / 60.0));
-    }
-
-  private:
-    std::map<std::string, double> realTime_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    RatioReporter reporter([](const RatioReporter& times) {
+        const double ours = times.microseconds("EngineWorldFrame");
+        if (const double ratio = times.ratio("EngineWorldFrame", "BareSdlFrame"); ratio > 0)
+            std::printf("world frame: %.1f us, %.2fx bare SDL, %.1f%% of a 60 Hz frame\n", ours, ratio,
+                        100.0 * ours / (1e6 / 60.0));
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

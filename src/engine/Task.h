@@ -1,12 +1,14 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
 
+#include "engine/TaskFramePool.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -35,6 +37,11 @@ struct TaskPromiseBase {
     TaskState* state = nullptr;
     std::coroutine_handle<> continuation;  ///< the coroutine awaiting this one, if any
     std::exception_ptr exception;
+
+    static void* operator new(std::size_t size) { return TaskFramePool::allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+        TaskFramePool::release(frame, size);
+    }
 
     std::suspend_always initial_suspend() noexcept { return {}; }
 

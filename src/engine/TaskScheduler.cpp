@@ -8,7 +8,14 @@ TaskScheduler::~TaskScheduler() = default;
 
 TaskHandle TaskScheduler::start(Component& owner, Task<> task) {
     if (task.done()) return {};
-    auto record = std::make_unique<Record>();
+    std::unique_ptr<Record> record;
+    if (spare_.empty()) {
+        record = std::make_unique<Record>();
+    } else {
+        record = std::move(spare_.back());
+        spare_.pop_back();
+        *record = Record();
+    }
     record->handle = TaskHandle{nextId_++};
     record->owner = &owner;
     record->state.time = &time_;
@@ -84,7 +91,16 @@ void TaskScheduler::resumeReady() {
         if (record.stopRequested || !waitIsOver(record)) continue;
         resume(record);
     }
-    std::erase_if(records_, [](const auto& record) { return record->stopRequested && !record->resuming; });
+    // Ended records (their tasks already destroyed) are kept for reuse, so that steady starts allocate
+    // nothing.
+    auto kept = records_.begin();
+    for (auto& record : records_) {
+        if (record->stopRequested && !record->resuming)
+            spare_.push_back(std::move(record));
+        else
+            *kept++ = std::move(record);
+    }
+    records_.erase(kept, records_.end());
 }
 
 }  // namespace engine

@@ -57,6 +57,7 @@ class TaskScheduler {
 
     const Time& time_;
     std::vector<std::unique_ptr<Record>> records_;
+    std::vector<std::unique_ptr<Record>> spare_;  ///< ended records, reused by later starts
     std::uint64_t nextId_ = 1;
     FailureSink failureSink_;
 };

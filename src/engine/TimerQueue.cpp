@@ -44,9 +44,9 @@ void TimerQueue::runDue() {
         } else {
             timer.cancelled = true;
         }
-        // The action may start or cancel timers, this one included.
-        auto action = timer.action;
-        action();
+        // The action may start or cancel timers, this one included: timers live on the heap and are
+        // removed only after this pass, so the action stays alive while it runs.
+        timer.action();
     }
     std::erase_if(timers_, [](const auto& timer) { return timer->cancelled; });
 }

@@ -162,12 +162,11 @@ engine::Task<> Ball::RendererArc() {
     co_await engine::nextFrame();
 }
 
-std::vector<engine::Vec2> Ball::CalculateLineArray() const {
-    std::vector<engine::Vec2> points;
-    points.reserve(static_cast<std::size_t>(std::max(0, resolution)) + 1);
+const std::vector<engine::Vec2>& Ball::CalculateLineArray() {
+    linePoints_.clear();
     for (std::int32_t i = 0; i <= resolution; ++i)
-        points.push_back(CalculateLinePoint(0.1f * static_cast<float>(i)));
-    return points;
+        linePoints_.push_back(CalculateLinePoint(0.1f * static_cast<float>(i)));
+    return linePoints_;
 }
 
 engine::Vec2 Ball::CalculateLinePoint(float t) const {

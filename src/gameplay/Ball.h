@@ -67,11 +67,14 @@ class Ball : public engine::Component {
     void TurnOffCoconutAbility();
     void SetAbilityValues();
     engine::Task<> RendererArc();
-    std::vector<engine::Vec2> CalculateLineArray() const;
+    /// The points of the predicted path; the list is the ball's own and is filled anew by each call.
+    const std::vector<engine::Vec2>& CalculateLineArray();
     engine::Vec2 CalculateLinePoint(float t) const;
 
   private:
     float now() const;
     void hideAbilityBadge();
     void showAbilitySeconds(std::int32_t seconds);
+
+    std::vector<engine::Vec2> linePoints_;  ///< kept between frames, so that drawing the path allocates once
 };

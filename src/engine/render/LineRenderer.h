@@ -11,7 +11,8 @@ namespace engine {
 class LineRenderer : public WorldDrawable {
   public:
     const std::vector<Vec2>& points() const { return points_; }
-    void setPoints(std::vector<Vec2> points) { points_ = std::move(points); }
+    /// Copies into the storage the line already has, so that points set every frame allocate nothing.
+    void setPoints(const std::vector<Vec2>& points) { points_ = points; }
     std::size_t pointCount() const { return points_.size(); }
     float width() const { return width_; }
     void setWidth(float worldWidth) { width_ = worldWidth; }

@@ -8,9 +8,9 @@
 
 namespace engine {
 
-void SpriteRenderer::setSprite(std::string sprite) {
+void SpriteRenderer::setSprite(std::string_view sprite) {
     if (!sprite.empty() && sprite == sprite_) return;
-    sprite_ = std::move(sprite);
+    sprite_.assign(sprite);  // in place: an animation changes frames without allocating
     texture_.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/render/Color.h"
 #include "engine/render/Texture.h"
@@ -20,7 +21,7 @@ class SpriteRenderer : public WorldDrawable {
 
     /// A logical sprite name of the art manifest.
     const std::string& sprite() const { return sprite_; }
-    void setSprite(std::string sprite);
+    void setSprite(std::string_view sprite);
     /// A picture that is not in the manifest (an ad picture, say); clears the sprite name.
     void setTexture(TextureHandle texture);
 

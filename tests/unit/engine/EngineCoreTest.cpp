@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,20 @@ TEST_F(EngineFixture, TimersRunInScaledTimeAndHoldWhileTimeIsFrozen) {
     EXPECT_FALSE(owner.isInvoking("tick"));
 }
 
+TEST_F(EngineFixture, TimerActionMayRestartItsOwnTimer) {
+    Component& owner = scene().create("Owner").addComponent<Recorder>(journal, "owner");
+    int runs = 0;
+    std::function<void()> tick;
+    tick = [&] {
+        ++runs;
+        owner.invoke("tick", 0.25f, tick);
+    };
+    owner.invoke("tick", 0.25f, tick);
+    frames(61);  // just past 1 s
+    EXPECT_EQ(runs, 4);
+    EXPECT_TRUE(owner.isInvoking("tick"));
+}
+
 TEST_F(EngineFixture, FixedStepsFollowGameTime) {
     struct Stepper : Component {
         int steps = 0;
@@ -248,6 +264,38 @@ TEST_F(EngineFixture, TaskStopsWhenStoppedOrWhenItsObjectIsDisabled) {
     frames(3);
     EXPECT_EQ(ticks, 5);
     EXPECT_FALSE(owner.isRunning(second));
+}
+
+TEST_F(EngineFixture, TaskStartedEveryFrameRunsEachTimeAndEndedHandlesNameNothing) {
+    Component& owner = scene().create("Owner").addComponent<Recorder>(journal, "owner");
+    int begun = 0;
+    int ended = 0;
+    auto oneFrame = [&]() -> Task<> {
+        ++begun;
+        co_await nextFrame();
+        ++ended;
+    };
+    // Far larger than the rest, so its frame takes another way to the heap.
+    auto largeFrame = [&]() -> Task<> {
+        std::array<char, 8192> buffer{};
+        buffer.back() = 1;
+        co_await nextFrame();
+        ended += buffer.back();
+    };
+    TaskHandle previous = owner.startTask(oneFrame());
+    for (int i = 0; i < 6; ++i) {
+        frames(1);
+        EXPECT_FALSE(owner.isRunning(previous));
+        const TaskHandle next = owner.startTask(i % 2 == 0 ? oneFrame() : largeFrame());
+        TaskHandle stale = previous;
+        owner.stopTask(stale);  // must not reach the task that took over the ended one's place
+        EXPECT_TRUE(owner.isRunning(next));
+        previous = next;
+    }
+    frames(1);
+    EXPECT_EQ(begun, 4);
+    EXPECT_EQ(ended, 7);
+    EXPECT_EQ(engine.tasks().runningCount(), 0u);
 }
 
 TEST_F(EngineFixture, TaskThatStopsItselfEndsAtItsNextWait) {
