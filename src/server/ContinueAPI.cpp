@@ -7,7 +7,7 @@
 #include "gameplay/UIManager.h"
 #include "menus/MessageManager.h"
 #include "server/APIManager.h"
-#include "server/ServerEnvelope.h"
+#include "server/CheckUpAnswer.h"
 #include "server/ServerRequest.h"
 #include "server/ServerTexts.h"
 #include "state/SuperSecured.h"
@@ -105,29 +105,22 @@ engine::Task<> ContinueAPI::checkUps() {
 
 engine::Task<> ContinueAPI::saveCheckUp(std::string myData) {
     co_await engine::seconds(0.5);
-    const ServerEnvelope answer = ServerEnvelope::parse(myData);
-    if (!answer.hasTypeAndData() || !answer.typeIs("success")) co_return;
-    const engine::JsonValue data = answer.data();
-    // Values of another JSON type count as missing, so a malformed answer changes nothing.
-    const std::optional<std::int32_t> attempts = ServerEnvelope::integer(data.member("attempts_left"));
-    const std::optional<float> coins = ServerEnvelope::decimalText(data.member("coin_balance"));
-    if (!attempts || !coins) co_return;
+    const std::optional<CheckUpAnswer> answer = CheckUpAnswer::read(myData);
+    if (!answer) co_return;
 
-    SuperSecured::Set("attempts_left", *attempts);
-    if (*coins != APIManager::currentCoins) {
-        SuperSecured::Set("coin_balance", *coins);
-        APIManager::currentCoins = *coins;
+    SuperSecured::Set("attempts_left", answer->attempts);
+    if (answer->coins != APIManager::currentCoins) {
+        SuperSecured::Set("coin_balance", answer->coins);
+        APIManager::currentCoins = answer->coins;
     }
-    if (*attempts != APIManager::currentAttempt) {
-        APIManager::currentAttempt = *attempts;
-        SuperSecured::Set("attempts_left", *attempts);
+    if (answer->attempts != APIManager::currentAttempt) {
+        APIManager::currentAttempt = answer->attempts;
+        SuperSecured::Set("attempts_left", answer->attempts);
     }
     co_await engine::seconds(0.2);
 
-    const std::optional<std::string> levelName = ServerEnvelope::text(data.member("level_name"));
-    const std::optional<std::int32_t> levelId = ServerEnvelope::integer(data.member("level_id"));
-    const std::optional<std::int32_t> rating = ServerEnvelope::integer(data.member("rating"));
-    if (levelName && levelId && rating) APIManager::checkLevel(*levelName, *levelId, *rating, false);
+    if (answer->level)
+        APIManager::checkLevel(answer->level->name, answer->level->id, answer->level->rating, false);
 }
 
 void ContinueAPI::checkPendingScore(bool check) {
