@@ -2,23 +2,17 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SingleInstance.h"
 
 AdServer* AdServer::insta = nullptr;
 bool AdServer::allAdLoaded = false;
 bool AdServer::waitforscoreSubmit = false;
 
 void AdServer::awake() {
-    if (insta) {
-        gameObject().destroy();
-        return;
-    }
-    insta = this;
-    gameObject().surviveSceneLoads();
+    if (!engine::claimSingleInstance(insta, *this)) return;
 }
 
-void AdServer::onDestroy() {
-    if (insta == this) insta = nullptr;
-}
+void AdServer::onDestroy() { engine::releaseSingleInstance(insta, *this); }
 
 // No ad service is connected yet: nothing loads and no panel is shown.
 void AdServer::loadAd() {}

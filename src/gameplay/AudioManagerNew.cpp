@@ -1,24 +1,18 @@
 #include "gameplay/AudioManagerNew.h"
 
 #include "engine/GameObject.h"
+#include "engine/SingleInstance.h"
 #include "engine/audio/AudioSource.h"
 #include "state/SuperSecured.h"
 
 AudioManagerNew* AudioManagerNew::instance = nullptr;
 
 void AudioManagerNew::awake() {
-    if (instance) {
-        gameObject().destroy();
-        return;
-    }
-    instance = this;
-    gameObject().surviveSceneLoads();
+    if (!engine::claimSingleInstance(instance, *this)) return;
     checkSound();
 }
 
-void AudioManagerNew::onDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void AudioManagerNew::onDestroy() { engine::releaseSingleInstance(instance, *this); }
 
 void AudioManagerNew::checkSound() {
     const bool mute = SuperSecured::GetInt("Sound", 1) == 0;

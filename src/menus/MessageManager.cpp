@@ -3,6 +3,7 @@
 #include "ads/AdServer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SingleInstance.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Text.h"
 #include "gameplay/AudioManagerNew.h"
@@ -21,19 +22,12 @@ bool shown(const engine::GameObject* panel) { return panel && panel->activeSelf(
 }  // namespace
 
 void MessageManager::awake() {
-    if (insta) {
-        gameObject().destroy();
-        return;
-    }
-    insta = this;
-    gameObject().surviveSceneLoads();
+    if (!engine::claimSingleInstance(insta, *this)) return;
     for (engine::GameObject* panel : {msgBoxPanel, loadingBoxPanel, internetCheckPanel, dataSync})
         show(panel, false);
 }
 
-void MessageManager::onDestroy() {
-    if (insta == this) insta = nullptr;
-}
+void MessageManager::onDestroy() { engine::releaseSingleInstance(insta, *this); }
 
 void MessageManager::showMessageBox(const std::string& info) {
     if (AdServer::allAdLoaded) AdServer::waitforscoreSubmit = true;

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SingleInstance.h"
 #include "menus/MessageManager.h"
 #include "server/ContinueAPI.h"
 #include "server/ServerTexts.h"
@@ -50,13 +51,8 @@ void APIManager::resetStatics() {
 }
 
 void APIManager::awake() {
-    if (insta) {
-        gameObject().destroy();
-        return;
-    }
-    insta = this;
+    if (!engine::claimSingleInstance(insta, *this)) return;
     isFirstInstance_ = true;
-    gameObject().surviveSceneLoads();
     engine().setTargetFrameRate(60);
 }
 
@@ -77,9 +73,7 @@ void APIManager::onDisable() {
     if (isFirstInstance_) SuperSecured::Save();
 }
 
-void APIManager::onDestroy() {
-    if (insta == this) insta = nullptr;
-}
+void APIManager::onDestroy() { engine::releaseSingleInstance(insta, *this); }
 
 void APIManager::SetLocaltem() {
     for (int n = 1; n < kItemCount; ++n) localItems[n] = SuperSecured::GetInt("item_" + std::to_string(n), 0);

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SingleInstance.h"
 #include "gameplay/UIManager.h"
 #include "menus/MessageManager.h"
 #include "server/APIManager.h"
@@ -23,17 +24,10 @@ void showNoInternet(bool show) {
 }  // namespace
 
 void ContinueAPI::awake() {
-    if (insta) {
-        gameObject().destroy();
-        return;
-    }
-    insta = this;
-    gameObject().surviveSceneLoads();
+    if (!engine::claimSingleInstance(insta, *this)) return;
 }
 
-void ContinueAPI::onDestroy() {
-    if (insta == this) insta = nullptr;
-}
+void ContinueAPI::onDestroy() { engine::releaseSingleInstance(insta, *this); }
 
 void ContinueAPI::onApplicationFocus(bool hasFocus) {
     if (!hasFocus || !APIManager::insta || UIManager::Instance) return;
