@@ -15,7 +15,7 @@ void AudioManagerNew::awake() {
 void AudioManagerNew::onDestroy() { engine::releaseSingleInstance(instance, *this); }
 
 void AudioManagerNew::checkSound() {
-    const bool mute = SuperSecured::GetInt("Sound", 1) == 0;
+    const bool mute = SuperSecured::GetInt("Sound", soundDefault) == 0;
     for (engine::AudioSource* source : {bgSource, soundSource, moveSource}) {
         if (source) source->setMute(mute);
     }

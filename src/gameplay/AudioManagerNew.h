@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Component.h"
@@ -17,7 +18,8 @@ class AudioManagerNew : public engine::Component {
     engine::AudioSource* bgSource = nullptr;
     engine::AudioSource* soundSource = nullptr;
     engine::AudioSource* moveSource = nullptr;
-    std::string moveSound;  ///< clip name; empty for none
+    std::string moveSound;          ///< clip name; empty for none
+    std::int32_t soundDefault = 1;  ///< the "Sound" value while none is stored
 
     void awake() override;
     void onDestroy() override;

@@ -7,12 +7,13 @@ class ConfigTable;
 }
 
 /// The settings the scenes hand to the game's components: the addresses of the game server and the web
-/// site.
+/// site, and the sound default.
 struct GameSettings {
-    std::string gameApi;  ///< the game server's base address; endpoint names are appended to it
-    std::string webApi;   ///< the web site's API base address (ads, tracking, verification)
-    std::string webRoot;  ///< the web site's root page, fetched only to probe reachability
+    std::string gameApi;   ///< the game server's base address; endpoint names are appended to it
+    std::string webApi;    ///< the web site's API base address (ads, tracking, verification)
+    std::string webRoot;   ///< the web site's root page, fetched only to probe reachability
+    int soundDefault = 1;  ///< sound on (1) or off (0) while the player has not chosen
 
-    /// From the keys server.game_api, server.web_api and server.web_root.
+    /// From the keys server.game_api, server.web_api, server.web_root and sound.default.
     static GameSettings fromTable(const engine::ConfigTable& table);
 };

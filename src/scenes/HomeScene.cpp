@@ -12,7 +12,7 @@
 
 namespace {
 
-void buildAudioManager(engine::Scene& scene) {
+void buildAudioManager(engine::Scene& scene, const GameSettings& settings) {
     engine::GameObject& object = scene.create("AudioManagerNew");
     engine::GameObject& music = scene.create("bgSource", &object);
     engine::GameObject& effects = scene.create("soundSource", &object);
@@ -27,6 +27,7 @@ void buildAudioManager(engine::Scene& scene) {
     manager.soundSource = &effects.addComponent<engine::AudioSource>();
     manager.moveSource = &running.addComponent<engine::AudioSource>();
     manager.moveSound = "run";
+    manager.soundDefault = settings.soundDefault;
 }
 
 }  // namespace
@@ -38,5 +39,5 @@ void buildHomeScene(engine::Scene& scene, const GameSettings& settings) {
     background.websiteURL = settings.webRoot;
     scene.create("AdServer").addComponent<AdServer>();
     buildMessageOverlays(scene);
-    buildAudioManager(scene);
+    buildAudioManager(scene, settings);
 }
