@@ -95,9 +95,8 @@ class GameInPlay {
         // Ground obstacles stay up once raised; the manager still raises one anew every few seconds.
         for (engine::GameObject* obstacle : ground_->Obstacles)
             obstacle->getComponent<GroundObstacle>()->Duration = std::numeric_limits<float>::infinity();
-        launchSkyObstacles(true);
-        raiseGroundObstacles();
         upkeep();
+        spreadSkyObstacles();
     }
     ~GameInPlay() {
         engine_.reset();
@@ -110,19 +109,25 @@ class GameInPlay {
     engine::Scene& scene() { return engine_->scenes().activeScene(); }
     void frame() { engine_->frame(kFrame); }
 
-    /// Whether an obstacle went in (flew off the view or sank after its time) or the ability ended.
+    /// Whether an obstacle went in (a sky obstacle flew off the view) or the ability ended.
     bool needsUpkeep() const {
-        for (const engine::GameObject* obstacle : SkyObstacleManager::Instance->Obstacles)
-            if (!obstacle->activeSelf()) return true;
-        for (const engine::GameObject* obstacle : ground_->Obstacles)
-            if (!obstacle->activeSelf()) return true;
-        return !Ball::Instance->IsBallAbilityActived;
+        return !allActive(SkyObstacleManager::Instance->Obstacles) || !allActive(ground_->Obstacles) ||
+               !Ball::Instance->IsBallAbilityActived;
     }
     void upkeep() {
-        launchSkyObstacles(false);
+        launchSkyObstacles();
         raiseGroundObstacles();
         if (!Ball::Instance->IsBallAbilityActived) Ball::Instance->TurnOnAbility();
         if (GameManager::CurrentGameState != GameManager::GameStates::PLAY) fail("the game ended");
+    }
+    /// Puts the sky obstacles side by side over the view, each still on its way.
+    void spreadSkyObstacles() {
+        SkyObstacleManager& sky = *SkyObstacleManager::Instance;
+        const std::size_t count = sky.Obstacles.size();
+        const float step = count > 1 ? 2.0f * (sky.Width - 1.0f) / static_cast<float>(count - 1) : 0.0f;
+        for (std::size_t i = 0; i < count; ++i)
+            sky.Obstacles[i]->setPosition(
+                {1.0f - sky.Width + step * static_cast<float>(i), sky.Height - kCruiseBelowTop});
     }
     /// Plays `count` frames, keeping everything out between them.
     void play(int count) {
@@ -137,37 +142,29 @@ class GameInPlay {
         std::fprintf(stderr, "game_frame_bench: %s\n", why);
         std::exit(1);
     }
+    static bool allActive(const std::vector<engine::GameObject*>& objects) {
+        return std::all_of(objects.begin(), objects.end(),
+                           [](const engine::GameObject* object) { return object->activeSelf(); });
+    }
 
     /// Launches sky obstacles the game's way until all fly, each sent straight across the top of the view
-    /// instead of down at the footballer; `spread` staggers them along the way.
-    void launchSkyObstacles(bool spread) {
+    /// instead of down at the footballer.
+    void launchSkyObstacles() {
         SkyObstacleManager& sky = *SkyObstacleManager::Instance;
-        int launched = 0;
-        for (int pick = 0; pick < kMaxPicks; ++pick) {
-            bool allOut = true;
-            for (const engine::GameObject* obstacle : sky.Obstacles)
-                allOut = allOut && obstacle->activeSelf();
-            if (allOut) return;
+        for (int pick = 0; pick < kMaxPicks && !allActive(sky.Obstacles); ++pick) {
             sky.GetSkyObject();
             engine::GameObject& chosen = *sky.Obstacles[static_cast<std::size_t>(sky.ObstacleIndex)];
             Obstacle& obstacle = *chosen.getComponent<Obstacle>();
-            const float edge = sky.Width + 5.0f;
-            const float start = -static_cast<float>(obstacle.Direction) * edge;
+            const float start = -static_cast<float>(obstacle.Direction) * (sky.Width + 5.0f);
             const float height = sky.Height - kCruiseBelowTop;
-            const float offset = spread ? 3.5f * static_cast<float>(launched++) : 0.0f;
-            chosen.setPosition({start + static_cast<float>(obstacle.Direction) * offset, height});
+            chosen.setPosition({start, height});
             obstacle.Destination = {-start, height};
         }
     }
     /// Raises ground obstacles the game's way until all stand.
     void raiseGroundObstacles() {
-        for (int pick = 0; pick < kMaxPicks; ++pick) {
-            bool allUp = true;
-            for (const engine::GameObject* obstacle : ground_->Obstacles)
-                allUp = allUp && obstacle->activeSelf();
-            if (allUp) return;
+        for (int pick = 0; pick < kMaxPicks && !allActive(ground_->Obstacles); ++pick)
             ground_->GetGroundObject();
-        }
     }
 
     TempFolder folder_;
@@ -191,8 +188,9 @@ b2BodyType box2dType(const engine::RigidBody* body) {
 class BareTwin {
   public:
     explicit BareTwin(GameInPlay& game) {
-        world_.SetAllowSleeping(false);
         engine::Scene& scene = game.scene();
+        world_.SetGravity(b2Vec2(scene.physics().gravity().x, scene.physics().gravity().y));
+        world_.SetAllowSleeping(false);
         const engine::CollisionMatrix& matrix = scene.physics().collisionMatrix();
         for (const auto& object : scene.objects()) {
             if (!object->activeInHierarchy()) continue;
@@ -282,14 +280,15 @@ class BareTwin {
         return body;
     }
 
-    b2World world_{b2Vec2(engine::PhysicsWorld::kDefaultGravity.x, engine::PhysicsWorld::kDefaultGravity.y)};
+    b2World world_{b2Vec2(0.0f, 0.0f)};
     std::vector<SkyBody> sky_;
     double accumulator_ = 0.0;
 };
 
 // --- the benchmarks ---
 
-/// Warm-up: long enough for the ability to end and start again and for every obstacle to go in and out.
+/// Warm-up: long enough for the ability to end and start again, for sky obstacles to fly off and out again
+/// and for the manager to raise ground obstacles anew.
 constexpr int kWarmUpFrames = 1200;
 
 void GameFrame(benchmark::State& state) {
@@ -327,9 +326,16 @@ void drawFrame(engine::Engine& engine) {
     SDL_RenderFlush(renderer.sdl());
 }
 
+/// The warm-up, then every obstacle brought into view for the drawn frames.
+void playIntoView(GameInPlay& game) {
+    game.play(kWarmUpFrames);
+    game.spreadSkyObstacles();
+    game.play(1);
+}
+
 void GameDrawnFrame(benchmark::State& state) {
     GameInPlay game;
-    game.play(kWarmUpFrames);
+    playIntoView(game);
     drawFrame(game.engine());  // the texts of this frame are rasterised once, outside the timing
     for (auto _ : state) drawFrame(game.engine());
 }
@@ -337,7 +343,7 @@ BENCHMARK(GameDrawnFrame)->Unit(benchmark::kMicrosecond);
 
 void BareSdlFrame(benchmark::State& state) {
     GameInPlay game;
-    game.play(kWarmUpFrames);
+    playIntoView(game);
     drawFrame(game.engine());
     SdlDrawRecorder& recorder = SdlDrawRecorder::instance();
     recorder.start();
