@@ -18,7 +18,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
 #include "scenes/SceneRegistry.h"
-#include "server/ContinueAPI.h"
 #include "state/SuperSecured.h"
 
 namespace {
@@ -59,19 +58,7 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
     engine.audio().openDevice();
 
     registerScenes(engine, GameSettings::fromTable(settings_.table));
-    engine.scenes().loadScene(0);
-    engine.scenes().applyPendingLoad();
-    const int start = line_.startScene.value_or(1);
-    if (start != 0) {
-        if (!engine.scenes().hasScene(start))
-            throw std::invalid_argument("there is no scene " + std::to_string(start));
-        // Go into the game as a play button of the home menu does: the home scene starts its background
-        // work in its first frame, and a game start stops it again, so that no request runs during a game.
-        engine.frame(0.0f);
-        if (ContinueAPI::insta) ContinueAPI::insta->cancelMethods();
-        engine.scenes().loadScene(start);
-        engine.scenes().applyPendingLoad();
-    }
+    openFirstScene(engine, line_.startScene.value_or(1));
 }
 
 GameApp::~GameApp() {

@@ -1,10 +1,28 @@
 #include "scenes/SceneRegistry.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/Engine.h"
 #include "scenes/GameScene.h"
 #include "scenes/HomeScene.h"
+#include "server/ContinueAPI.h"
 
 void registerScenes(engine::Engine& engine, const GameSettings& settings) {
     engine.scenes().registerScene(0, [settings](engine::Scene& scene) { buildHomeScene(scene, settings); });
     engine.scenes().registerScene(1, buildGameScene);
+}
+
+void openFirstScene(engine::Engine& engine, int scene) {
+    if (!engine.scenes().hasScene(scene))
+        throw std::invalid_argument("there is no scene " + std::to_string(scene));
+    engine.scenes().loadScene(0);
+    engine.scenes().applyPendingLoad();
+    if (scene == 0) return;
+    // The home scene starts its background work in its first frame, and a game start stops it again, so
+    // that no request runs during a game.
+    engine.frame(0.0f);
+    if (ContinueAPI::insta) ContinueAPI::insta->cancelMethods();
+    engine.scenes().loadScene(scene);
+    engine.scenes().applyPendingLoad();
 }

@@ -9,3 +9,7 @@ class Engine;
 /// Registers the game's scenes by build index: 0 home, 1 game. The builders keep their own copy of
 /// `settings`.
 void registerScenes(engine::Engine& engine, const GameSettings& settings = {});
+
+/// Builds the home scene as the app's start does and, when `scene` is another one, goes on into it the
+/// way a play button of the home menu does. Throws std::invalid_argument for an unknown scene.
+void openFirstScene(engine::Engine& engine, int scene);

@@ -252,7 +252,8 @@ TEST_F(BackgroundRequests, A401LogsOutWipingStorageAndQuitsWhenTheNoticeIsClosed
     store("status", "1");
     store("score_id", "77");
     peer.answer(kCheckUp, 401, R"({"type":"error","message":"Unauthenticated."})");
-    begin(1);  // the game scene, as after the home button, where the timers run again
+    begin(0);
+    engine->scenes().loadScene(1);  // the game scene with the timers running, as after the home button
     ASSERT_TRUE(runUntil([] { return APIManager::logOut; }, 3.0f));
     run(0.1f);
 

@@ -31,12 +31,7 @@ void GameSceneFixture::start(int sceneIndex, int screenWidth, int screenHeight, 
         {screenWidth, screenHeight},
         engine::ArtManifest::load(engine::assetPath("art/manifest.toml"), engine->log()), engine->log()));
     registerScenes(*engine, settings);
-    engine->scenes().loadScene(0);
-    engine->scenes().applyPendingLoad();
-    if (sceneIndex != 0) {
-        engine->scenes().loadScene(sceneIndex);
-        engine->scenes().applyPendingLoad();
-    }
+    openFirstScene(*engine, sceneIndex);
 }
 
 void GameSceneFixture::frames(int count) {
