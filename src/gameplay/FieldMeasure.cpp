@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "gameplay/GameManager.h"
 
 FieldMeasure FieldMeasure::of(const engine::Camera& camera, const engine::Renderer& renderer) {
     FieldMeasure field;
@@ -13,6 +14,15 @@ FieldMeasure FieldMeasure::of(const engine::Camera& camera, const engine::Render
     field.width = field.screenHeight > 0
                       ? field.height * static_cast<float>(field.screenWidth) / field.screenHeight
                       : 0.0f;
+    return field;
+}
+
+FieldMeasure FieldMeasure::ofLoadedScene() {
+    FieldMeasure field;
+    if (GameManager::Instance) {
+        field.height = GameManager::Instance->Height;
+        field.width = GameManager::Instance->Width;
+    }
     return field;
 }
 

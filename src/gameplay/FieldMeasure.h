@@ -14,6 +14,8 @@ struct FieldMeasure {
     int screenHeight = 0;
 
     static FieldMeasure of(const engine::Camera& camera, const engine::Renderer& renderer);
+    /// The measures the loaded scene's manager took; zero when it has none.
+    static FieldMeasure ofLoadedScene();
 };
 
 /// Scales a full-screen picture so that it exactly covers the view.

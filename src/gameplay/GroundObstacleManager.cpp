@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "gameplay/FieldOfScene.h"
+#include "gameplay/FieldMeasure.h"
 #include "gameplay/GroundObstacle.h"
 #include "gameplay/PlayState.h"
 #include "gameplay/PlayerController.h"
@@ -17,7 +17,7 @@ constexpr int kDrawsBeforeDirectChoice = 32;
 
 void GroundObstacleManager::start() {
     TriggerTime = static_cast<float>(engine().time().time) + StartDealy;
-    const FieldOfScene field = FieldOfScene::of(engine());
+    const FieldMeasure field = FieldMeasure::ofLoadedScene();
     width = field.width;
     height = field.height;
     for (engine::GameObject* obstacle : Obstacles) obstacle->setActive(false);

@@ -4,11 +4,11 @@
 #include "engine/GameObject.h"
 #include "engine/audio/AudioSource.h"
 #include "gameplay/AudioManagerNew.h"
-#include "gameplay/FieldOfScene.h"
+#include "gameplay/FieldMeasure.h"
 #include "gameplay/PlayState.h"
 
 void Obstacle::start() {
-    const FieldOfScene field = FieldOfScene::of(engine());
+    const FieldMeasure field = FieldMeasure::ofLoadedScene();
     Width = field.width;
     Height = field.height;
 }

@@ -9,7 +9,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/AudioManagerNew.h"
-#include "gameplay/FieldOfScene.h"
+#include "gameplay/FieldMeasure.h"
 #include "gameplay/PlayState.h"
 #include "gameplay/SkyObstacleManager.h"
 
@@ -24,7 +24,7 @@ void PlayerController::onDisable() {
 void PlayerController::start() {
     CurrentJumpIndex = 0;
     SetDefalutSpeed();
-    const float halfWidth = FieldOfScene::of(engine()).width;
+    const float halfWidth = FieldMeasure::ofLoadedScene().width;
     const float spriteWidth = PlayerRenderer ? PlayerRenderer->size().x : 0.0f;
     Clamp_X = halfWidth - 0.25f * spriteWidth - 0.3f;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "gameplay/FieldOfScene.h"
+#include "gameplay/FieldMeasure.h"
 #include "gameplay/Obstacle.h"
 #include "gameplay/PlayState.h"
 #include "gameplay/PlayerController.h"
@@ -19,7 +19,7 @@ void SkyObstacleManager::onDestroy() {
 }
 
 void SkyObstacleManager::start() {
-    const FieldOfScene field = FieldOfScene::of(engine());
+    const FieldMeasure field = FieldMeasure::ofLoadedScene();
     Width = field.width;
     Height = field.height;
     for (engine::GameObject* obstacle : Obstacles) obstacle->setActive(false);
