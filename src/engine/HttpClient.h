@@ -22,8 +22,9 @@ using HttpFields = std::vector<HttpField>;
 struct HttpClientOptions {
     /// A connection attempt gives up by itself after this, well before any request task's time-out.
     long connectTimeoutMs = 5000;
-    /// A safety net for a transfer that nobody aborts.
-    long totalTimeoutMs = 60000;
+    /// A limit on a whole transfer in real time; 0 sets none. The game's requests leave it at 0: their
+    /// tasks time them out in game time, which stands still while the game is paused.
+    long totalTimeoutMs = 0;
     long maxRedirects = 5;
     /// A longer answer ends in the network error "response too large".
     std::size_t maxBodyBytes = 16 * 1024 * 1024;

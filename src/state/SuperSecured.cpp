@@ -41,7 +41,7 @@ const Configuration& configured() {
     return configuration;
 }
 
-void log(const std::string& line) { configuration.log->write(line); }
+void log(const std::string& line) { configured().log->write(line); }
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
