@@ -1,6 +1,7 @@
 #include "driver/Driver.h"
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
@@ -33,6 +34,20 @@ double numberField(const nlohmann::json& command, const char* name) {
     if (!value.is_number()) throw CommandError(std::string("\"") + name + "\" must be a number");
     return value.get<double>();
 }
+
+/// A number within [low, high], checked before anything converts it.
+double boundedField(const nlohmann::json& command, const char* name, double low, double high) {
+    const double value = numberField(command, name);
+    if (!(value >= low && value <= high)) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g and %g", low, high);
+        throw CommandError(std::string("\"") + name + "\" must be between " + range);
+    }
+    return value;
+}
+
+constexpr double kMaxFrames = 60.0 * 60 * 60;  // one hour of game time per command
+constexpr int kMaxConditionDepth = 16;
 
 bool boolField(const nlohmann::json& command, const char* name) {
     const auto& value = field(command, name);
@@ -94,7 +109,7 @@ Driver::Json Driver::handle(const Json& command) {
         else if (name == "prefs")
             answer = prefs(command);
         else if (name == "load") {
-            const double index = numberField(command, "scene");
+            const double index = boundedField(command, "scene", 0, 1000);
             if (!engine_.scenes().hasScene(static_cast<int>(index))) throw CommandError("no such scene");
             engine_.scenes().loadScene(static_cast<int>(index));
             advanceFrame();
@@ -139,13 +154,12 @@ void Driver::advanceFrame() {
 Driver::Json Driver::step(const Json& command) {
     long frames = 0;
     if (command.contains("frames"))
-        frames = static_cast<long>(numberField(command, "frames"));
+        frames = static_cast<long>(boundedField(command, "frames", 0, kMaxFrames));
     else if (command.contains("seconds"))
-        frames = static_cast<long>(numberField(command, "seconds") * 60.0 + 0.5);
+        frames = static_cast<long>(boundedField(command, "seconds", 0, kMaxFrames / 60.0) * 60.0 + 0.5);
     else
         throw CommandError("step needs \"frames\" or \"seconds\"");
-    if (frames < 0 || frames > 60L * 60 * 60) throw CommandError("frames must be between 0 and 216000");
-    const double wallMs = command.contains("wall_ms") ? numberField(command, "wall_ms") : 0.0;
+    const double wallMs = command.contains("wall_ms") ? boundedField(command, "wall_ms", 0, 1000) : 0.0;
     for (long i = 0; i < frames && !engine_.quitRequested(); ++i) {
         advanceFrame();
         if (wallMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wallMs));
@@ -155,7 +169,7 @@ Driver::Json Driver::step(const Json& command) {
 
 Driver::Json Driver::until(const Json& command) {
     const Json& condition = field(command, "cond");
-    const double maxSeconds = numberField(command, "max_seconds");
+    const double maxSeconds = boundedField(command, "max_seconds", 0, kMaxFrames / 60.0);
     // Counted in frames, so that a frozen time scale cannot make the wait endless.
     const long maxFrames = static_cast<long>(maxSeconds * 60.0 + 0.5);
     bool met = conditionHolds(condition);
@@ -167,18 +181,19 @@ Driver::Json Driver::until(const Json& command) {
     return {{"met", met}};
 }
 
-bool Driver::conditionHolds(const Json& condition) const {
+bool Driver::conditionHolds(const Json& condition, int depth) const {
+    if (depth > kMaxConditionDepth) throw CommandError("conditions are nested too deeply");
     if (!condition.is_object()) throw CommandError("a condition is a JSON object");
     if (condition.contains("all")) {
         const Json& all = condition["all"];
         if (!all.is_array()) throw CommandError("\"all\" takes a list of conditions");
         for (const Json& part : all) {
-            if (!conditionHolds(part)) return false;
+            if (!conditionHolds(part, depth + 1)) return false;
         }
         return true;
     }
     if (condition.contains("scene"))
-        return engine_.scenes().activeIndex() == static_cast<int>(numberField(condition, "scene"));
+        return engine_.scenes().activeIndex() == static_cast<int>(boundedField(condition, "scene", -1, 1000));
     if (condition.contains("game_state")) return gameStateName(engine_) == textField(condition, "game_state");
     if (condition.contains("net_idle"))
         return (engine_.http().inFlight() == 0) == boolField(condition, "net_idle");
@@ -190,6 +205,7 @@ bool Driver::conditionHolds(const Json& condition) const {
 
 Driver::Json Driver::prefs(const Json& command) {
     Json answer;
+    const bool raw = command.contains("raw") && boolField(command, "raw");
     if (command.contains("set")) {
         const Json& values = command["set"];
         if (!values.is_object()) throw CommandError("\"set\" takes an object of text values");
@@ -198,7 +214,6 @@ Driver::Json Driver::prefs(const Json& command) {
         }
         for (const auto& [key, value] : values.items()) SuperSecured::Set(key, value.get<std::string>());
     }
-    const bool raw = command.contains("raw") && boolField(command, "raw");
     Json entries = Json::object();
     int undecodable = 0;
     for (const auto& [name, value] : store_.entries()) {
@@ -240,7 +255,8 @@ Driver::Json Driver::type(const Json& command) {
 }
 
 Driver::Json Driver::select(const Json& command) {
-    selectOption(engine_, textField(command, "name"), static_cast<int>(numberField(command, "index")));
+    selectOption(engine_, textField(command, "name"),
+                 static_cast<int>(boundedField(command, "index", -1, 1e6)));
     advanceFrame();
     return Json::object();
 }

@@ -45,7 +45,7 @@ class Driver {
     Json log();
     Json screenshot(const Json& command);
 
-    bool conditionHolds(const Json& condition) const;
+    bool conditionHolds(const Json& condition, int depth = 0) const;
     /// One frame of 1/60 s, unless the app has asked to quit.
     void advanceFrame();
 

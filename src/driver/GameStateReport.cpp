@@ -1,6 +1,8 @@
 #include "driver/GameStateReport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "driver/CommandError.h"
 #include "engine/Engine.h"
@@ -128,7 +130,13 @@ void placeObject(engine::Engine& engine, const std::string& name, const Json& co
         if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
             throw CommandError(std::string("\"") + key + "\" must be [x, y]");
         }
-        return engine::Vec2{value[0].get<float>(), value[1].get<float>()};
+        const double x = value[0].get<double>(), y = value[1].get<double>();
+        // Far beyond any field: a larger number is a mistake, and infinity would reach the physics.
+        constexpr double kLimit = 1e6;
+        if (!(std::fabs(x) <= kLimit && std::fabs(y) <= kLimit)) {
+            throw CommandError(std::string("\"") + key + "\" must lie within ±1000000");
+        }
+        return engine::Vec2{static_cast<float>(x), static_cast<float>(y)};
     };
     engine::RigidBody* rb = object->getComponent<engine::RigidBody>();
     if (command.contains("position")) {
@@ -156,7 +164,15 @@ void setLoginFields(const Json& values) {
         const auto field =
             std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
         if (field == std::end(fields)) throw CommandError("the login state has no settable field " + key);
-        if (!value.is_number_integer()) throw CommandError(key + " must be a whole number");
+        constexpr auto kLow = std::numeric_limits<std::int32_t>::min();
+        constexpr auto kHigh = std::numeric_limits<std::int32_t>::max();
+        const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t{kHigh}
+                          : value.is_number_integer()
+                              ? value.get<std::int64_t>() >= kLow && value.get<std::int64_t>() <= kHigh
+                              : false;
+        if (!fits) {
+            throw CommandError(key + " must be a whole number of 32 bits");
+        }
     }
     for (const auto& [key, value] : values.items()) {
         const auto field =

@@ -30,7 +30,7 @@ void coverView(engine::SpriteRenderer& picture, const FieldMeasure& field) {
     const engine::Vec2 bounds = picture.bounds().size;
     if (bounds.x <= 0.0f || bounds.y <= 0.0f || field.screenHeight <= 0) return;
     engine::Transform& local = picture.gameObject().local();
-    // The bounds already include the present scale, so the new scale replaces it outright.
+    // The bounds include the present scale, so the factor that makes them cover the view multiplies it.
     local.scale = {2.0f * field.height / field.screenHeight * field.screenWidth / bounds.x * local.scale.x,
                    2.0f * field.height / bounds.y * local.scale.y};
 }

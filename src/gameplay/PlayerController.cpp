@@ -26,7 +26,8 @@ void PlayerController::start() {
     SetDefalutSpeed();
     const float halfWidth = FieldMeasure::ofLoadedScene().width;
     const float spriteWidth = PlayerRenderer ? PlayerRenderer->size().x : 0.0f;
-    Clamp_X = halfWidth - 0.25f * spriteWidth - 0.3f;
+    // A field narrower than the footballer leaves it in the middle rather than with crossed bounds.
+    Clamp_X = std::max(0.0f, halfWidth - 0.25f * spriteWidth - 0.3f);
 }
 
 float PlayerController::horizontalAxis() const {

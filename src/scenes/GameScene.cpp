@@ -55,13 +55,15 @@ void configureLayers(engine::PhysicsWorld& world) {
     }
 }
 
+/// A fixed block; `offset` moves its collider away from the object's position.
 GameObject& staticBlock(engine::Scene& scene, const char* name, const char* tag, Vec2 size,
-                        PhysicsLayer layer) {
+                        PhysicsLayer layer, Vec2 offset = {}) {
     GameObject& block = scene.create(name);
     block.setTag(tag);
     engine::ColliderSettings settings;
     settings.layer = layer;
     settings.friction = 0.0f;
+    settings.offset = offset;
     block.addComponent<engine::BoxCollider>(size, settings);
     return block;
 }
@@ -76,12 +78,15 @@ void buildBorders(engine::Scene& scene, engine::Camera& camera, const Field& fie
     const float wall = tunables.number("borders.wall_thickness", 1.0f);
     auto& borders = scene.create("Borders").addComponent<Borders>();
     borders.camera = &camera;
+    // The walls stand outside the view, their inner faces on its edges, so nothing on the field is
+    // pushed by a wall before it reaches the edge.
+    const Vec2 sideWall{wall, 4.0f * field.height};
     borders.Border_Left =
-        &staticBlock(scene, "Border_Left", "Wall", {wall, 4.0f * field.height}, PhysicsLayer::Wall);
+        &staticBlock(scene, "Border_Left", "Wall", sideWall, PhysicsLayer::Wall, {-0.5f * wall, 0.0f});
     borders.Border_Right =
-        &staticBlock(scene, "Border_Right", "Wall", {wall, 4.0f * field.height}, PhysicsLayer::Wall);
+        &staticBlock(scene, "Border_Right", "Wall", sideWall, PhysicsLayer::Wall, {0.5f * wall, 0.0f});
     borders.Border_Top = &staticBlock(scene, "Border_Top", "Wall", {2.0f * field.width + 2.0f * wall, wall},
-                                      PhysicsLayer::Wall);
+                                      PhysicsLayer::Wall, {0.0f, 0.5f * wall});
     borders.Ground =
         &staticBlock(scene, "Ground", "Ground",
                      {2.0f * field.width + 2.0f * wall, tunables.number("borders.ground_height", 0.4f)},
@@ -200,6 +205,7 @@ void buildObstacles(engine::Scene& scene, const engine::ArtManifest& art, const 
     const std::vector<std::string> skySprites = art.order("sky_obstacles");
     for (std::size_t i = 0; i < skySprites.size(); ++i) {
         GameObject& object = scene.create(listMember("SkyObstacles", i));
+        object.setActive(false);  // the pool waits out of sight until its manager sends one out
         object.setTag("Obstacle");
         const float size = tunables.number("sky_obstacles.size", 0.9f);
         object.addComponent<engine::SpriteRenderer>(skySprites[i]).setSize({size, size});
@@ -222,6 +228,7 @@ void buildObstacles(engine::Scene& scene, const engine::ArtManifest& art, const 
     const std::vector<std::string> groundSprites = art.order("ground_obstacles");
     for (std::size_t i = 0; i < groundSprites.size(); ++i) {
         GameObject& object = scene.create(listMember("GroundObstacles", i));
+        object.setActive(false);  // the pool waits out of sight until its manager sends one out
         object.setTag("Obstacle");
         const Vec2 size = tunables.vec2("ground_obstacles.size", {0.9f, 0.9f});
         object.addComponent<engine::SpriteRenderer>(groundSprites[i]).setSize(size);

@@ -44,7 +44,7 @@ float playOneGame(std::uint64_t seed, float maxGameSeconds) {
         const float playerX = state["player"]["position"][0];
         const float playerY = state["player"]["position"][1];
         const float headY = playerY + 0.7f;
-        const float target = landingX(ball, headY + kBallRadius, width - 0.5f - kBallRadius);
+        const float target = landingX(ball, headY + kBallRadius, width - kBallRadius);
         const float offset = target - playerX;
         // Stand a little beside the landing point so the kick sends the ball back toward the middle.
         const float aim = offset + (target > 0.0f ? 0.15f : -0.15f);

@@ -61,6 +61,8 @@ TEST(GameSceneE2E, FreshDataFolderShowsTheFirstFootballerAndBallOnTheFourthBackg
     EXPECT_EQ(state["scene"], 1);
     EXPECT_EQ(state["game_state"], "STARTCOUNTER");
     EXPECT_EQ(state["game_type"], "PRACTICE");
+    EXPECT_TRUE(state["sky_obstacles"].empty() && state["ground_obstacles"].empty())
+        << "the pools start out of sight";
     EXPECT_EQ(activeMembers(game, "Players", 5), (std::vector<bool>{true, false, false, false, false}));
     EXPECT_EQ(activeMembers(game, "Balls", 4), (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(game.ok({{"cmd", "get"}, {"name", "CurrentBackground"}})["sprite"], "background/4");
@@ -129,9 +131,14 @@ TEST(GameSceneE2E, ScreenshotIsWrittenAsPng) {
 TEST(GameSceneE2E, BadCommandsGetAClearErrorAndTheGameGoesOn) {
     TempFolder folder;
     DrivenGame game(dataArgs(folder));
-    for (const char* line :
-         {R"({"cmd":"jump"})", R"({"cmd":"step","frames":"many"})", R"({"cmd":"get"})",
-          R"({"cmd":"tap","name":"NoSuchButton"})", R"([1,2])", R"({"cmd":"load","scene":9})"}) {
+    for (
+        const char* line :
+        {R"({"cmd":"jump"})", R"({"cmd":"step","frames":"many"})", R"({"cmd":"get"})",
+         R"({"cmd":"tap","name":"NoSuchButton"})", R"([1,2])", R"({"cmd":"load","scene":9})",
+         R"({"cmd":"until","cond":{"scene":5},"max_seconds":1e9})", R"({"cmd":"step","frames":1e300})",
+         R"({"cmd":"set","name":"Balls[0]","position":[1e39,0]})",
+         R"({"cmd":"login","set":{"locItem1":10000000000}})",
+         R"({"cmd":"until","cond":{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[{"all":[]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]}]},"max_seconds":1})"}) {
         const Json answer = game.send(Json::parse(line));
         EXPECT_FALSE(answer["ok"].get<bool>()) << line;
         EXPECT_TRUE(answer.contains("error")) << line;
