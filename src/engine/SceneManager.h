@@ -25,7 +25,7 @@ class SceneManager {
 
     /// Asks for a load at the end of this frame; a later request in the same frame wins.
     void loadScene(int buildIndex);
-    /// The same as `loadScene`; kept apart so that callers say what the game's design says.
+    /// The same as `loadScene`: every load already waits for the end of the frame.
     void loadSceneAsync(int buildIndex) { loadScene(buildIndex); }
     bool loadPending() const { return pending_.has_value(); }
 
