@@ -199,22 +199,31 @@ GameObject& buildBall(engine::Scene& scene, std::size_t index, const std::string
     return ballObject;
 }
 
+/// One hidden member of an obstacle pool: its picture and a kinematic body whose trigger is `Shape`.
+template <typename Shape, typename ShapeSize>
+GameObject& poolMember(engine::Scene& scene, const char* pool, std::size_t index, const std::string& sprite,
+                       Vec2 size, ShapeSize shapeSize) {
+    GameObject& object = scene.create(listMember(pool, index));
+    object.setActive(false);  // the pool waits out of sight until its manager sends one out
+    object.setTag("Obstacle");
+    object.addComponent<engine::SpriteRenderer>(sprite).setSize(size);
+    object.addComponent<engine::RigidBody>(
+        engine::RigidBodySettings{engine::BodyType::Kinematic, 0.0f, true, {}});
+    engine::ColliderSettings collider;
+    collider.isTrigger = true;
+    collider.layer = PhysicsLayer::Obstacle;
+    object.addComponent<Shape>(shapeSize, collider);
+    return object;
+}
+
 void buildObstacles(engine::Scene& scene, const engine::ArtManifest& art, const SceneTunables& tunables) {
     auto& sky = scene.create("SkyObstacleManager").addComponent<SkyObstacleManager>();
     sky.TriggerDuration = tunables.number("sky_obstacles.trigger_duration", 1.5f);
     const std::vector<std::string> skySprites = art.order("sky_obstacles");
+    const float skySize = tunables.number("sky_obstacles.size", 0.9f);
     for (std::size_t i = 0; i < skySprites.size(); ++i) {
-        GameObject& object = scene.create(listMember("SkyObstacles", i));
-        object.setActive(false);  // the pool waits out of sight until its manager sends one out
-        object.setTag("Obstacle");
-        const float size = tunables.number("sky_obstacles.size", 0.9f);
-        object.addComponent<engine::SpriteRenderer>(skySprites[i]).setSize({size, size});
-        object.addComponent<engine::RigidBody>(
-            engine::RigidBodySettings{engine::BodyType::Kinematic, 0.0f, true, {}});
-        engine::ColliderSettings collider;
-        collider.isTrigger = true;
-        collider.layer = PhysicsLayer::Obstacle;
-        object.addComponent<engine::CircleCollider>(0.4f * size, collider);
+        GameObject& object = poolMember<engine::CircleCollider>(scene, "SkyObstacles", i, skySprites[i],
+                                                                {skySize, skySize}, 0.4f * skySize);
         auto& obstacle = object.addComponent<Obstacle>();
         obstacle.Speed = tunables.number("sky_obstacles.speed", 5.0f);
         obstacle.DoRotation = tunables.flag("sky_obstacles.spin", true);
@@ -226,18 +235,11 @@ void buildObstacles(engine::Scene& scene, const engine::ArtManifest& art, const 
     ground.StartDealy = tunables.number("ground_obstacles.start_delay", 3.0f);
     ground.TriggerDuration = tunables.number("ground_obstacles.trigger_duration", 4.0f);
     const std::vector<std::string> groundSprites = art.order("ground_obstacles");
+    const Vec2 groundSize = tunables.vec2("ground_obstacles.size", {0.9f, 0.9f});
     for (std::size_t i = 0; i < groundSprites.size(); ++i) {
-        GameObject& object = scene.create(listMember("GroundObstacles", i));
-        object.setActive(false);  // the pool waits out of sight until its manager sends one out
-        object.setTag("Obstacle");
-        const Vec2 size = tunables.vec2("ground_obstacles.size", {0.9f, 0.9f});
-        object.addComponent<engine::SpriteRenderer>(groundSprites[i]).setSize(size);
-        object.addComponent<engine::RigidBody>(
-            engine::RigidBodySettings{engine::BodyType::Kinematic, 0.0f, true, {}});
-        engine::ColliderSettings collider;
-        collider.isTrigger = true;
-        collider.layer = PhysicsLayer::Obstacle;
-        object.addComponent<engine::BoxCollider>(Vec2{0.6f * size.x, 0.8f * size.y}, collider);
+        GameObject& object =
+            poolMember<engine::BoxCollider>(scene, "GroundObstacles", i, groundSprites[i], groundSize,
+                                            Vec2{0.6f * groundSize.x, 0.8f * groundSize.y});
         auto& obstacle = object.addComponent<GroundObstacle>();
         obstacle.AnimTime = tunables.number("ground_obstacles.rise_time", 0.4f);
         obstacle.Duration = tunables.number("ground_obstacles.duration", 3.0f);
