@@ -19,7 +19,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/GameTimeText.h"
 #include "gameplay/PlayerController.h"
-#include "menus/MessageManager.h"
+#include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
 #include "state/SuperSecured.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "scenes/GameScene.h"
-#include "scenes/HomeScene.h"
+#include "scenes/game/GameScene.h"
+#include "scenes/home/HomeScene.h"
 #include "server/ContinueAPI.h"
 
 void registerScenes(engine::Engine& engine, const GameSettings& settings) {

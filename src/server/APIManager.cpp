@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SingleInstance.h"
-#include "menus/MessageManager.h"
+#include "menus/overlays/MessageManager.h"
 #include "server/ContinueAPI.h"
 #include "server/ServerTexts.h"
 #include "state/SuperSecured.h"

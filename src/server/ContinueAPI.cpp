@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/SingleInstance.h"
 #include "gameplay/UIManager.h"
-#include "menus/MessageManager.h"
+#include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/CheckUpAnswer.h"
 #include "server/ServerRequest.h"

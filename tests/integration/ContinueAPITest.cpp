@@ -10,7 +10,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
-#include "menus/MessageManager.h"
+#include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
 #include "state/SuperSecured.h"

@@ -6,8 +6,8 @@
 #include "ads/AdServer.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
-#include "menus/LocalAnimation.h"
-#include "menus/MessageManager.h"
+#include "menus/overlays/LocalAnimation.h"
+#include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "support/GameSceneFixture.h"
 

@@ -1,4 +1,4 @@
-#include "scenes/MessageOverlays.h"
+#include "scenes/home/MessageOverlays.h"
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -9,8 +9,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTheme.h"
-#include "menus/LocalAnimation.h"
-#include "menus/MessageManager.h"
+#include "menus/overlays/LocalAnimation.h"
+#include "menus/overlays/MessageManager.h"
 
 using engine::GameObject;
 using engine::UiFactory;

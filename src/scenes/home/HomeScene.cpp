@@ -1,4 +1,4 @@
-#include "scenes/HomeScene.h"
+#include "scenes/home/HomeScene.h"
 
 #include "ads/AdServer.h"
 #include "engine/GameObject.h"
@@ -6,7 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "gameplay/AudioManagerNew.h"
 #include "scenes/GameSettings.h"
-#include "scenes/MessageOverlays.h"
+#include "scenes/home/MessageOverlays.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
 

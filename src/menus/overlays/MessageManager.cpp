@@ -1,4 +1,4 @@
-#include "menus/MessageManager.h"
+#include "menus/overlays/MessageManager.h"
 
 #include "ads/AdServer.h"
 #include "engine/Engine.h"

@@ -1,4 +1,4 @@
-#include "menus/LocalAnimation.h"
+#include "menus/overlays/LocalAnimation.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

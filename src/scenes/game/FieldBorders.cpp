@@ -1,0 +1,54 @@
+#include "scenes/game/FieldBorders.h"
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Vec2.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsLayer.h"
+#include "gameplay/Borders.h"
+#include "scenes/SceneTunables.h"
+
+using engine::GameObject;
+using engine::PhysicsLayer;
+using engine::Vec2;
+
+namespace {
+
+/// A fixed block; `offset` moves its collider away from the object's position.
+GameObject& staticBlock(engine::Scene& scene, const char* name, const char* tag, Vec2 size,
+                        PhysicsLayer layer, Vec2 offset = {}) {
+    GameObject& block = scene.create(name);
+    block.setTag(tag);
+    engine::ColliderSettings settings;
+    settings.layer = layer;
+    settings.friction = 0.0f;
+    settings.offset = offset;
+    block.addComponent<engine::BoxCollider>(size, settings);
+    return block;
+}
+
+}  // namespace
+
+void buildBorders(engine::Scene& scene, engine::Camera& camera, const Field& field,
+                  const SceneTunables& tunables) {
+    const float wall = tunables.number("borders.wall_thickness", 1.0f);
+    auto& borders = scene.create("Borders").addComponent<Borders>();
+    borders.camera = &camera;
+    // The walls stand outside the view, their inner faces on its edges, so nothing on the field is
+    // pushed by a wall before it reaches the edge.
+    const Vec2 sideWall{wall, 4.0f * field.height};
+    borders.Border_Left =
+        &staticBlock(scene, "Border_Left", "Wall", sideWall, PhysicsLayer::Wall, {-0.5f * wall, 0.0f});
+    borders.Border_Right =
+        &staticBlock(scene, "Border_Right", "Wall", sideWall, PhysicsLayer::Wall, {0.5f * wall, 0.0f});
+    borders.Border_Top = &staticBlock(scene, "Border_Top", "Wall", {2.0f * field.width + 2.0f * wall, wall},
+                                      PhysicsLayer::Wall, {0.0f, 0.5f * wall});
+    borders.Ground =
+        &staticBlock(scene, "Ground", "Ground",
+                     {2.0f * field.width + 2.0f * wall, tunables.number("borders.ground_height", 0.4f)},
+                     PhysicsLayer::Ground);
+    borders.Platform =
+        &staticBlock(scene, "Platform", "Platform",
+                     {2.0f * field.width + 2.0f * wall, tunables.number("borders.platform_height", 0.2f)},
+                     PhysicsLayer::Platform);
+}
