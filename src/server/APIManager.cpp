@@ -89,12 +89,18 @@ void APIManager::resetLocalItem() {
     }
 }
 
-void APIManager::applyServerItems(const std::int32_t* items, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int32_t n = items[i];
-        if (n < 1 || n >= kItemCount) continue;
-        if (localItems[n] == 0) SuperSecured::Set("item_" + std::to_string(n), std::int32_t{1});
-        localItems[n] = 1;
+void APIManager::applyServerItems(engine::JsonValue items) {
+    for (const engine::JsonValue& entry : items.elements()) {
+        const std::optional<long long> n = entry.asInt();
+        if (!n || *n < 1 || *n >= kItemCount) {
+            // Cut short: the entry is whatever the server sent.
+            if (insta)
+                insta->engine().log().write("Ignored item " + std::string(entry.rawText().substr(0, 40)) +
+                                            " in the server's item list");
+            continue;
+        }
+        if (localItems[*n] == 0) SuperSecured::Set("item_" + std::to_string(*n), std::int32_t{1});
+        localItems[*n] = 1;
     }
 }
 

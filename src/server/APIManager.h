@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Json.h"
 
 /// The game server client. Its static fields are the login state: who is logged in, coins and attempts,
 /// level, owned items, the boosters chosen for the next game, the pending competitive result and the
@@ -46,9 +47,10 @@ class APIManager : public engine::Component {
     static void SetLocaltem();
     /// Clears the three boosters in memory and in storage.
     static void resetLocalItem();
-    /// Applies a server's list of owned item numbers after `resetLocalItem`; numbers outside 1…17 are
-    /// ignored.
-    static void applyServerItems(const std::int32_t* items, std::size_t count);
+    /// Applies a server's list of owned item numbers (a JSON array) after `resetLocalItem`: each item
+    /// listed becomes owned, in memory and in storage. An entry that is not an item number (1…17) is
+    /// ignored and logged.
+    static void applyServerItems(engine::JsonValue items);
 
     /// Fills the stored part of the login state from storage (start and forced logout).
     static void loadLoginState();

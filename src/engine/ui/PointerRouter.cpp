@@ -93,7 +93,7 @@ bool PointerRouter::wheel(Vec2 screenPoint, float notches) {
     GameObject* hit = ui_.elementAt(screenPoint);
     if (!hit) return false;
     if (ScrollArea* area = ui_.scrollAreaAround(*hit); area && area->interactable()) {
-        area->scrollBy(-notches * ScrollArea::kWheelStep);
+        area->wheel(notches);
     }
     return true;
 }

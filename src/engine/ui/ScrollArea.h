@@ -24,6 +24,11 @@ class ScrollArea : public Selectable {
     /// How far the content reaches below the viewport; 0 when it fits.
     float maxScrollOffset() const;
 
+    /// The mouse wheel over the area; positive notches scroll towards the top.
+    virtual void wheel(float notches) { scrollBy(-notches * kWheelStep); }
+    /// A left (-1) or right (+1) arrow key while the area is on show; true when it used the key.
+    virtual bool arrowKey(int /*direction*/) { return false; }
+
     void pointerDown(Vec2 screenPoint) override;
     void pointerDrag(Vec2 screenPoint) override;
     bool keepsDrag() const override { return true; }

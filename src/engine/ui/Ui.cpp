@@ -230,6 +230,22 @@ bool Ui::isVisible(const GameObject& object) const {
     return !placement->clip || showsIn(bounds, *placement->clip);
 }
 
+bool Ui::arrowKey(int direction) {
+    for (const auto& [object, rect] : rects_) {
+        if (!object->activeInHierarchy()) continue;
+        for (UiBehaviour* part : rect->parts()) {
+            auto* area = dynamic_cast<ScrollArea*>(part);
+            if (!area || !area->enabled() || !area->interactable() || !isVisible(*object)) continue;
+            // Only the area a person can see: a panel over it (a confirmation) keeps the keys.
+            const auto frame = frameOf(*object);
+            const GameObject* hit = frame ? elementAt(frame->toScreen.apply(frame->rect.center())) : nullptr;
+            while (hit && hit != object) hit = hit->parent();
+            if (hit && area->arrowKey(direction)) return true;
+        }
+    }
+    return false;
+}
+
 bool Ui::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -263,7 +279,10 @@ bool Ui::handleEvent(const SDL_Event& event) {
             return pointerMove(finger, point);
         }
         case SDL_KEYDOWN:
-            return router_.key(event.key.keysym.sym, event.key.keysym.mod);
+            if (router_.key(event.key.keysym.sym, event.key.keysym.mod)) return true;
+            if (event.key.keysym.sym == SDLK_LEFT) return arrowKey(-1);
+            if (event.key.keysym.sym == SDLK_RIGHT) return arrowKey(1);
+            return false;
         case SDL_TEXTINPUT:
             return router_.text(event.text.text);
         default:

@@ -68,6 +68,10 @@ class Ui {
     bool pointerUp(PointerId pointer, Vec2 screenPoint) { return router_.up(pointer, screenPoint); }
     bool scrollWheel(Vec2 screenPoint, float notches) { return router_.wheel(screenPoint, notches); }
 
+    /// A left (-1) or right (+1) arrow key that no field took: the first scroll area on show and not
+    /// covered that uses it. True when one did.
+    bool arrowKey(int direction);
+
     InputField* focusedField() const { return router_.focused(); }
     void focus(InputField& field) { router_.focus(field); }
     /// Ends the focused field's edit.

@@ -15,6 +15,7 @@
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollArea.h"
+#include "engine/ui/ScrollSnapRect.h"
 
 namespace engine {
 
@@ -217,6 +218,54 @@ UiElement<ScrollArea> UiFactory::scrollArea(GameObject& parent, std::string name
     content.rect.setPivot(Anchor::kTop);
     area.setContent(&content.rect);
     return {made.object, made.rect, area};
+}
+
+UiElement<ScrollSnapRect> UiFactory::pagedView(GameObject& parent, std::string name) {
+    constexpr float kSide = 120.0f;       // room for a page button on each side
+    constexpr float kDotsHeight = 50.0f;  // the dots' strip under the viewport
+    auto group = element(parent, std::move(name), {1600.0f, 700.0f});
+    auto viewport = element(group.object, "Pages", {});
+    viewport.rect.stretch({kSide, kDotsHeight}, {kSide, 0.0f});
+    ScrollSnapRect& pages = viewport.object.addComponent<ScrollSnapRect>();
+    auto content = element(viewport.object, "Content", {0.0f, 0.0f});
+    content.rect.setAnchorMin(Anchor::kBottomLeft);
+    content.rect.setAnchorMax(Anchor::kTopLeft);
+    content.rect.setPivot(Anchor::kLeft);
+    pages.setContent(&content.rect);
+
+    auto pageButton = [&](const char* buttonName, const char* icon, Vec2 anchor) -> Button& {
+        auto made = element(group.object, buttonName, {96.0f, 96.0f});
+        made.rect.place(anchor, {0.0f, kDotsHeight / 2.0f}, {96.0f, 96.0f});
+        Image& face = made.object.addComponent<Image>();
+        if (hasSprite(parent, "ui/button_round_blue")) {
+            face.setSprite("ui/button_round_blue");
+        } else {
+            face.style().shape = ImageShape::Ellipse;
+            face.setColor(UiTheme::kSecondary);
+        }
+        Button& button = made.object.addComponent<Button>();
+        auto glyph = element(made.object, "Icon", {52.0f, 52.0f});
+        Image& picture = glyph.object.addComponent<Image>();
+        picture.setRaycastTarget(false);
+        if (hasSprite(parent, icon)) {
+            picture.setSprite(icon);
+            picture.setPreserveAspect(true);
+        } else {
+            picture.setColor({0, 0, 0, 0});
+        }
+        return button;
+    };
+    Button& previous = pageButton("previousScreen", "ui/prev", Anchor::kLeft);
+    Button& next = pageButton("nextScreen", "ui/next", Anchor::kRight);
+    pages.setPageButtons(&previous, &next);
+
+    auto dots = element(group.object, "PageDots", {});
+    dots.rect.setAnchorMin(Anchor::kBottomLeft);
+    dots.rect.setAnchorMax(Anchor::kBottomRight);
+    dots.rect.setPivot(Anchor::kBottom);
+    dots.rect.setSizeDelta({0.0f, kDotsHeight});
+    pages.setPageIndicator(&dots.object);
+    return {group.object, group.rect, pages};
 }
 
 UiElement<OnScreenJoystick> UiFactory::joystick(GameObject& parent, std::string name) {

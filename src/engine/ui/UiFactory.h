@@ -20,6 +20,7 @@ class OnScreenJoystick;
 class RectTransform;
 class Scene;
 class ScrollArea;
+class ScrollSnapRect;
 
 /// A made element: its object, its rect and its main part. Usable at once, also inside a scene's
 /// construction scope (before anything has woken).
@@ -60,6 +61,10 @@ class UiFactory {
                                         std::vector<std::string> options);
     /// A vertical scroll area; add rows under its content (`part.content()`), a child "Content".
     static UiElement<ScrollArea> scrollArea(GameObject& parent, std::string name);
+    /// A paged, snapping row in a group `name`: the viewport "Pages" (the ScrollSnapRect; add pages
+    /// side by side under `part.content()` and set its width), round "previousScreen" and "nextScreen"
+    /// buttons at the sides and the "PageDots" under the viewport, all inside the group's rect.
+    static UiElement<ScrollSnapRect> pagedView(GameObject& parent, std::string name);
     /// The on-screen stick: a translucent ring base with a child "Knob".
     static UiElement<OnScreenJoystick> joystick(GameObject& parent, std::string name);
     static UiElement<JumpButton> jumpButton(GameObject& parent, std::string name);

@@ -18,6 +18,7 @@
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollArea.h"
+#include "engine/ui/ScrollSnapRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextRasterizer.h"
 #include "engine/ui/UiFactory.h"
@@ -554,4 +555,126 @@ TEST_F(UiFixture, SlicedSpritesKeepTheirEdgesAndLoadedPicturesDrawByKey) {
     EXPECT_EQ(at(150, 25), 0xFF00FF00u);
     EXPECT_EQ(at(295, 25), 0xFF0000FFu);
     EXPECT_EQ(at(450, 50), 0xFFFF0000u);
+}
+
+/// A paged view 1200 wide (the viewport 960 between its page buttons) over `pages` pages, each with a
+/// button "Card<i>" that counts its clicks.
+struct PagedViewFixture : UiFixture {
+    ScrollSnapRect* view = nullptr;
+    GameObject* group = nullptr;
+    std::vector<Button*> cards;
+    int cardClicks = 0;
+
+    void build(int pages, int startingPage = 0) {
+        auto made = UiFactory::pagedView(*canvas, "Shelf");
+        made.rect.place(Anchor::kCenter, {0, 0}, {1200, 500});
+        made.part.startingPage = startingPage;
+        view = &made.part;
+        group = &made.object;
+        view->content()->setSizeDelta({960.0f * pages, 0.0f});
+        for (int i = 0; i < pages; ++i) {
+            auto card = UiFactory::button(view->content()->gameObject(), "Card" + std::to_string(i), "card");
+            card.rect.place(Anchor::kLeft, {960.0f * i + 280.0f, 0}, {400, 300});
+            card.part.addListener([this] { ++cardClicks; });
+            cards.push_back(&card.part);
+        }
+        frames(1);
+    }
+    float scrolled() { return -view->content()->anchoredPosition().x; }
+    GameObject& child(const char* name) { return *group->find(name); }
+    void settle() { frames(90); }
+    /// A mouse drag across the viewport's middle, `dx` pixels, taking `frameCount` frames.
+    void drag(float dx, int frameCount) {
+        const Vec2 from = centerOf(view->gameObject()) + Vec2{0, 180};
+        mouse(SDL_MOUSEBUTTONDOWN, from);
+        for (int i = 1; i <= frameCount; ++i) {
+            mouse(SDL_MOUSEMOTION, from + Vec2{dx * i / frameCount, 0});
+            frames(1);
+        }
+        mouse(SDL_MOUSEBUTTONUP, from + Vec2{dx, 0});
+    }
+};
+
+TEST_F(PagedViewFixture, ButtonsAndDotsFollowThePageAndTheRowGlidesToIt) {
+    build(3, 1);
+    EXPECT_EQ(view->pageCount(), 3);
+    EXPECT_FLOAT_EQ(scrolled(), 960.0f) << "the starting page is shown at once";
+    ASSERT_EQ(view->pageDots().size(), 3u);
+    EXPECT_EQ(view->pageDots()[1]->color(), UiTheme::kAccent);
+    EXPECT_NE(view->pageDots()[0]->color(), UiTheme::kAccent);
+    EXPECT_EQ(ui().tap(cards[0]->gameObject()), "hidden");
+
+    EXPECT_EQ(ui().tap(child("nextScreen")), std::nullopt);
+    EXPECT_EQ(view->currentPage(), 2);
+    frames(3);
+    EXPECT_GT(scrolled(), 960.0f);
+    EXPECT_LT(scrolled(), 1920.0f) << "it glides rather than jumps";
+    settle();
+    EXPECT_FLOAT_EQ(scrolled(), 1920.0f);
+    EXPECT_FALSE(view->gliding());
+    EXPECT_EQ(view->pageDots()[2]->color(), UiTheme::kAccent);
+    EXPECT_EQ(ui().tap(child("nextScreen")), "not interactable") << "the last page has no next";
+
+    ui().tap(child("previousScreen"));
+    ui().tap(child("previousScreen"));
+    settle();
+    EXPECT_EQ(view->currentPage(), 0);
+    EXPECT_FLOAT_EQ(scrolled(), 0.0f);
+    EXPECT_EQ(ui().tap(child("previousScreen")), "not interactable");
+    EXPECT_EQ(ui().tap(cards[0]->gameObject()), std::nullopt);
+    EXPECT_EQ(cardClicks, 1);
+}
+
+TEST_F(PagedViewFixture, ADragSnapsToTheNearestPageAndAQuickSwipeTurnsOne) {
+    build(3);
+    struct Case {
+        const char* what;
+        float dx;  // pixels, negative to the left
+        int frames;
+        int page;
+    };
+    const Case cases[] = {
+        {"a slow short drag springs back", -300, 40, 0},
+        {"a slow drag past half a page snaps on", -600, 40, 1},
+        {"a quick swipe turns one page", -150, 6, 2},
+        {"a quick swipe back turns one page back", 150, 6, 1},
+        {"a quick swipe shorter than the threshold springs back", 60, 6, 1},
+        {"a drag far past the end stops at the last page", -4000, 40, 2},
+    };
+    for (const Case& c : cases) {
+        drag(c.dx, c.frames);
+        settle();
+        EXPECT_EQ(view->currentPage(), c.page) << c.what;
+        EXPECT_FLOAT_EQ(scrolled(), 960.0f * c.page) << c.what;
+    }
+    EXPECT_EQ(cardClicks, 0) << "a drag that starts on a card does not click it";
+}
+
+TEST_F(PagedViewFixture, ArrowKeysAndTheWheelTurnPagesOnlyWhileTheViewIsOnShowAndUncovered) {
+    build(2);
+    key(SDLK_RIGHT);
+    EXPECT_EQ(view->currentPage(), 1);
+    key(SDLK_LEFT);
+    EXPECT_EQ(view->currentPage(), 0);
+    ui().scrollWheel(centerOf(view->gameObject()), -1.0f);
+    EXPECT_EQ(view->currentPage(), 1);
+    ui().scrollWheel(centerOf(view->gameObject()), 1.0f);
+    EXPECT_EQ(view->currentPage(), 0);
+
+    auto cover = UiFactory::panel(*canvas, "ConfirmPanel");
+    cover.rect.stretch();
+    key(SDLK_RIGHT);
+    EXPECT_EQ(view->currentPage(), 0) << "a panel over the view keeps the keys";
+    cover.object.setActive(false);
+    group->setActive(false);
+    key(SDLK_RIGHT);
+    EXPECT_EQ(view->currentPage(), 0) << "a hidden view takes no keys";
+}
+
+TEST_F(PagedViewFixture, OnePageShowsNoPageControls) {
+    build(1);
+    EXPECT_FALSE(child("previousScreen").activeSelf());
+    EXPECT_FALSE(child("nextScreen").activeSelf());
+    EXPECT_FALSE(child("PageDots").activeSelf());
+    EXPECT_FALSE(ui().arrowKey(1));
 }
