@@ -55,7 +55,7 @@ Answer Accounts::checkEmail(const FormBody& form) {
     return Answer::success(Json::object(), "The email is available.");
 }
 
-Answer Accounts::login(const FormBody& form) {
+Answer Accounts::login(const FormBody& form, const std::string& address) {
     Json errors = Json::object();
     if (form.text("email").empty()) errors["email"] = {"The email field is required."};
     if (form.text("password").empty()) errors["password"] = {"The password field is required."};
@@ -73,17 +73,27 @@ Answer Accounts::login(const FormBody& form) {
         q.step();
         return Stored{account->id, q.text(0)};
     });
+    // Unknown names are throttled like known ones, so the answers do not tell which accounts exist.
+    const std::string throttleKey =
+        stored ? "id " + std::to_string(stored->id) : "name " + form.text("email");
+    if (auto wait = throttle_.waitBeforeTry(throttleKey, address)) {
+        return Answer::error(429, "Too many failed logins. Please try again in " + std::to_string(*wait) +
+                                      (*wait == 1 ? " second." : " seconds."));
+    }
     // The slow check runs outside the database lock.
     if (!stored || !PasswordHash::matches(form.text("password"), stored->hash)) {
+        throttle_.failed(throttleKey, address);
         return Answer::error(401, "Invalid credentials");
     }
+    throttle_.succeeded(throttleKey, address);
 
     std::string token = Tokens::random();
     std::string device = form.text("device_id");
     return db_.transaction([&](Transaction& tx) {
         auto account = AccountRecord::load(tx, stored->id);
         if (!account) return Answer::error(401, "Invalid credentials");
-        tx.run("DELETE FROM sessions WHERE account_id = ? AND device_id <> ?", account->id, device);
+        tx.run("DELETE FROM sessions WHERE account_id = ? OR created_at <= datetime('now', ?)", account->id,
+               lifetimeModifier());
         tx.run("INSERT INTO sessions (token_hash, account_id, device_id) VALUES (?, ?, ?)",
                Tokens::digest(token), account->id, device);
         return Answer::plainJson(200, Json{{"type", "success"},
@@ -92,6 +102,10 @@ Answer Accounts::login(const FormBody& form) {
                                            {"token_type", "Bearer"},
                                            {"data", AccountView::loginData(tx, *account, settings_)}});
     });
+}
+
+std::string Accounts::lifetimeModifier() const {
+    return "-" + std::to_string(settings_.tokenLifetimeSeconds) + " seconds";
 }
 
 std::optional<std::int64_t> Accounts::authenticate(const std::string& authorizationHeader) {
@@ -103,7 +117,10 @@ std::optional<std::int64_t> Accounts::authenticate(const std::string& authorizat
     }
     std::string digest = Tokens::digest(authorizationHeader.substr(kScheme.size()));
     return db_.transaction([&](Transaction& tx) -> std::optional<std::int64_t> {
-        Statement q(tx.handle(), "SELECT account_id FROM sessions WHERE token_hash = ?", digest);
+        Statement q(
+            tx.handle(),
+            "SELECT account_id FROM sessions WHERE token_hash = ? AND created_at > datetime('now', ?)",
+            digest, lifetimeModifier());
         if (!q.step()) return std::nullopt;
         return q.integer(0);
     });

@@ -7,6 +7,7 @@
 #include "Answer.h"
 #include "Database.h"
 #include "FormBody.h"
+#include "LoginThrottle.h"
 #include "Settings.h"
 
 namespace devserver {
@@ -15,15 +16,20 @@ namespace devserver {
 /// verification state.
 class Accounts {
   public:
-    Accounts(Database& db, const Settings& settings) : db_(db), settings_(settings) {}
+    Accounts(Database& db, const Settings& settings)
+        : db_(db),
+          settings_(settings),
+          throttle_(settings.loginFailuresAllowed, settings.loginLongestWaitSeconds) {}
 
     Answer signup(const FormBody& form);
     Answer checkUserName(const FormBody& form);
     Answer checkEmail(const FormBody& form);
-    /// A login from a device other than the one last logged in ends that device's sessions.
-    Answer login(const FormBody& form);
+    /// A login ends every earlier session of the account, so one token is live at a time. Repeated
+    /// failures from `address` are slowed down (429 while it has to wait).
+    Answer login(const FormBody& form, const std::string& address);
 
-    /// The account an "Authorization: Bearer <token>" header belongs to.
+    /// The account an "Authorization: Bearer <token>" header belongs to, while the token is within its
+    /// lifetime.
     std::optional<std::int64_t> authenticate(const std::string& authorizationHeader);
 
     /// The account's coins, attempts and level as they stand.
@@ -35,8 +41,12 @@ class Accounts {
     std::optional<std::string> verifyByLink(const std::string& token);
 
   private:
+    /// The SQLite date modifier that goes back one token lifetime from now.
+    std::string lifetimeModifier() const;
+
     Database& db_;
     const Settings& settings_;
+    LoginThrottle throttle_;
 };
 
 }  // namespace devserver

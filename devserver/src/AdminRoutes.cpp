@@ -1,10 +1,9 @@
 #include "AdminRoutes.h"
 
-#include <iostream>
-
 #include "AdminError.h"
 #include "AdminInput.h"
 #include "FieldChecks.h"
+#include "ServerLog.h"
 
 namespace devserver {
 namespace {
@@ -16,6 +15,34 @@ bool fromLoopback(const httplib::Request& request) {
            request.remote_addr.rfind("::ffff:127.", 0) == 0;
 }
 
+// A page in the person's browser can reach loopback too: through a cross-site form (which carries an
+// Origin and no JSON content type) or through DNS rebinding (which carries its own host name). Our own
+// tools send neither.
+void refuseBrowserPages(const httplib::Request& request) {
+    if (request.has_header("Origin"))
+        throw AdminError(403, "the admin surface refuses requests from web pages");
+    if (request.has_header("Host")) {
+        const std::string host = request.get_header_value("Host");
+        const std::string port = ":" + std::to_string(request.local_port);
+        bool loopbackName = false;
+        for (const char* name : {"127.0.0.1", "localhost", "[::1]"}) loopbackName |= host == name + port;
+        if (!loopbackName) throw AdminError(403, "the admin surface answers only to its loopback address");
+    }
+    if (request.method == "POST") {
+        const std::string type = request.get_header_value("Content-Type");
+        const std::string json = "application/json";
+        bool isJson = type.compare(0, json.size(), json) == 0 &&
+                      (type.size() == json.size() || type[json.size()] == ';');
+        if (!isJson || request.body.empty())
+            throw AdminError(415, "admin requests carry a JSON body with Content-Type application/json");
+    }
+}
+
+std::string render(const Json& answer) {
+    // Stored text may hold bytes that are not UTF-8; they are shown replaced rather than failing the view.
+    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 httplib::Server::Handler admin(AdminHandler handler) {
     return [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
         Json answer;
@@ -23,6 +50,7 @@ httplib::Server::Handler admin(AdminHandler handler) {
         try {
             if (!fromLoopback(request))
                 throw AdminError(403, "the admin surface answers loopback callers only");
+            refuseBrowserPages(request);
             Json body = Json::object();
             if (!request.body.empty()) {
                 body = Json::parse(request.body, nullptr, false);
@@ -33,11 +61,11 @@ httplib::Server::Handler admin(AdminHandler handler) {
             response.status = error.status();
             answer = Json{{"error", error.what()}};
         } catch (const std::exception& error) {
-            std::cerr << "admin error in " << request.path << ": " << error.what() << '\n';
+            logLine("admin error in " + request.path + ": " + error.what());
             response.status = 500;
-            answer = Json{{"error", error.what()}};
+            answer = Json{{"error", "server error"}};
         }
-        response.set_content(answer.dump(), "application/json");
+        response.set_content(render(answer), "application/json");
     };
 }
 

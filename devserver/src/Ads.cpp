@@ -42,7 +42,7 @@ Answer Ads::track(const std::string& event, const FormBody& form) {
     if (!text || text->empty()) return Answer::invalid(Json{{"ad_id", {"The ad id field is required."}}});
     auto id = FieldChecks::integer(*text);
     if (!id) return Answer::invalid(Json{{"ad_id", {"The ad id must be an integer."}}});
-    if (!settings_.ad(static_cast<int>(*id))) return Answer::error(404, "This ad does not exist.");
+    if (!settings_.ad(*id)) return Answer::error(404, "This ad does not exist.");
     std::int64_t count = db_.transaction([&](Transaction& tx) {
         tx.run(
             "INSERT INTO tracking (event, ad_id, customer_id, ip_address, mode_name, user_name, type) "
@@ -73,7 +73,7 @@ Answer Ads::picture(const std::string& name, const std::string& size) const {
         return Answer::html(404, "Not found", "<p>No such picture.</p>");
     }
     auto id = FieldChecks::integer(name.substr(0, name.size() - suffix.size()));
-    const AdSetting* ad = id ? settings_.ad(static_cast<int>(*id)) : nullptr;
+    const AdSetting* ad = id ? settings_.ad(*id) : nullptr;
     if (!ad) return Answer::html(404, "Not found", "<p>No such picture.</p>");
     return Answer::bytes(AdPicture::draw(ad->color, width, height), "image/png");
 }

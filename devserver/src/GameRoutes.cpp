@@ -11,7 +11,8 @@ void GameRoutes::install(httplib::Server& server, Gateway& gateway, Services& s)
     post("signup", Access::Public, [&s](const Call& c) { return s.accounts.signup(c.form); });
     post("check_username", Access::Public, [&s](const Call& c) { return s.accounts.checkUserName(c.form); });
     post("check_email", Access::Public, [&s](const Call& c) { return s.accounts.checkEmail(c.form); });
-    post("login", Access::Public, [&s](const Call& c) { return s.accounts.login(c.form); });
+    post("login", Access::Public,
+         [&s](const Call& c) { return s.accounts.login(c.form, c.request.remote_addr); });
     // Asked before and after login alike, so it needs no token.
     post("get_version", Access::Public, [&s](const Call&) {
         return Answer::success(

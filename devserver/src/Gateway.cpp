@@ -1,12 +1,13 @@
 #include "Gateway.h"
 
 #include <chrono>
-#include <iostream>
 #include <memory>
 #include <thread>
 
 #include "ConnectionDropper.h"
 #include "FieldChecks.h"
+#include "ServerLog.h"
+#include "engine/Utf8.h"
 
 namespace devserver {
 namespace {
@@ -50,6 +51,19 @@ Answer replaced(const Fault& fault, const Answer* real, bool escapeSlashes) {
     return forced;
 }
 
+// Every field is text, and text that is not UTF-8 could not be shown or answered back faithfully.
+std::optional<Answer> refusedEncoding(const FormBody& form) {
+    Json errors = Json::object();
+    for (const auto& [name, value] : form.fields()) {
+        if (engine::Utf8::isValid(name) && !engine::Utf8::isValid(value))
+            errors[name] = {"The " + name + " field must be UTF-8 text."};
+        else if (!engine::Utf8::isValid(name))
+            errors["form"] = {"Field names must be UTF-8 text."};
+    }
+    if (errors.empty()) return std::nullopt;
+    return Answer::invalid(errors);
+}
+
 RequestEntry entryFor(const Call& call) {
     RequestEntry entry;
     entry.method = call.request.method;
@@ -82,7 +96,8 @@ httplib::Server::Handler Gateway::wrap(Access access, Endpoint endpoint) {
         }
 
         bool handled = !fault || fault->handle;
-        Answer result = handled ? answer(access, endpoint, call) : Answer();
+        std::optional<Answer> refused = handled ? refusedEncoding(call.form) : std::nullopt;
+        Answer result = refused ? *refused : handled ? answer(access, endpoint, call) : Answer();
         if (fault && (fault->status || fault->body || !handled)) {
             result = replaced(*fault, handled ? &result : nullptr, services_.settings.escapeSlashes);
         }
@@ -97,9 +112,9 @@ httplib::Server::Handler Gateway::wrap(Access access, Endpoint endpoint) {
         RequestEntry entry = entryFor(call);
         entry.status = damage == Fault::Damage::Drop ? 0 : result.status;
         entry.fault = faultLabel(fault);
-        std::cerr << request.method << ' ' << entry.path << ' '
-                  << (damage == Fault::Damage::Drop ? std::string("dropped") : std::to_string(result.status))
-                  << (entry.fault.empty() ? "" : " fault=" + entry.fault) << '\n';
+        logLine(request.method + ' ' + entry.path + ' ' +
+                (damage == Fault::Damage::Drop ? std::string("dropped") : std::to_string(result.status)) +
+                (entry.fault.empty() ? "" : " fault=" + entry.fault));
         services_.requests.add(std::move(entry));
     };
 }
@@ -117,7 +132,7 @@ Answer Gateway::answer(Access access, const Endpoint& endpoint, const Call& call
         }
         return endpoint(call);
     } catch (const std::exception& error) {
-        std::cerr << "error in " << RequestLog::safePath(call.request.path) << ": " << error.what() << '\n';
+        logLine("error in " + RequestLog::safePath(call.request.path) + ": " + error.what());
         return Answer::error(500, "Server error");
     }
 }

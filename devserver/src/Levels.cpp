@@ -42,7 +42,7 @@ Answer Levels::leaderboard(std::int64_t accountId, const FormBody& form) {
         if (auto asked = form.get("level_id")) {
             auto number = FieldChecks::integer(*asked);
             if (!number) return Answer::invalid(Json{{"level_id", {"The level id must be an integer."}}});
-            if (!settings_.level(static_cast<int>(*number))) {
+            if (!settings_.level(*number)) {
                 return Answer::error(404, "This level does not exist.");
             }
             levelId = static_cast<int>(*number);

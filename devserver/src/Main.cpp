@@ -1,5 +1,6 @@
 #include <httplib.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <csignal>
 #include <cstdio>
@@ -8,9 +9,11 @@
 
 #include "AdminRoutes.h"
 #include "CommandLine.h"
+#include "ConnectionThreads.h"
 #include "Database.h"
 #include "GameRoutes.h"
 #include "Gateway.h"
+#include "ServerLog.h"
 #include "Services.h"
 #include "Settings.h"
 #include "WebRoutes.h"
@@ -21,6 +24,12 @@ namespace {
 
 constexpr const char* kHost = "127.0.0.1";
 constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+// Connections served at once, each on its own thread; more wait for one to end.
+constexpr std::size_t kMaxConnections = 1024;
+// Connections the kernel holds for us while every thread is busy accepting.
+constexpr int kListenBacklog = 1024;
+// Requests one kept-alive connection may carry before the server closes it.
+constexpr std::size_t kKeptAliveRequests = 100;
 
 // Routes answer everything they serve themselves; this covers unknown paths and empty error answers.
 httplib::Server::HandlerResponse emptyError(const httplib::Request&, httplib::Response& response) {
@@ -28,6 +37,21 @@ httplib::Server::HandlerResponse emptyError(const httplib::Request&, httplib::Re
     const char* message = response.status == 404 ? "Not found." : "Request refused.";
     response.set_content(Json{{"type", "error"}, {"message", message}}.dump(), "application/json");
     return httplib::Server::HandlerResponse::Handled;
+}
+
+// What escapes a route is logged here; the answer never carries the exception's text.
+void hiddenException(const httplib::Request& request, httplib::Response& response,
+                     std::exception_ptr thrown) {
+    std::string what = "unknown exception";
+    try {
+        if (thrown) std::rethrow_exception(thrown);
+    } catch (const std::exception& error) {
+        what = error.what();
+    } catch (...) {
+    }
+    logLine("error in " + request.path + ": " + what);
+    response.status = 500;
+    response.set_content(Json{{"type", "error"}, {"message", "Server error"}}.dump(), "application/json");
 }
 
 }  // namespace
@@ -58,6 +82,17 @@ int main(int argc, char** argv) {
         httplib::Server server;
         server.set_payload_max_length(kMaxRequestBytes);
         server.set_error_handler(httplib::Server::HandlerWithResponse(emptyError));
+        server.set_exception_handler(hiddenException);
+        server.new_task_queue = [] { return new ConnectionThreads(kMaxConnections); };
+        // Headers and body go out in separate writes; without this the body waits for the client's
+        // delayed acknowledgement on a kept-alive connection.
+        server.set_tcp_nodelay(true);
+        server.set_keep_alive_max_count(kKeptAliveRequests);
+        int listening = -1;
+        server.set_socket_options([&listening](int socket) {
+            httplib::default_socket_options(socket);
+            listening = socket;
+        });
         GameRoutes::install(server, gateway, services);
         WebRoutes::install(server, gateway, services);
         AdminRoutes::install(server, services);
@@ -72,6 +107,9 @@ int main(int argc, char** argv) {
             std::cerr << "keepup-devserver: cannot listen on " << kHost << ':' << line.port << '\n';
             return 1;
         }
+        // The library listens with a backlog of 5, which drops connections at the door under load;
+        // listening again on the bound socket only raises it.
+        if (listening >= 0) ::listen(listening, kListenBacklog);
         std::cout << "listening on " << kHost << ':' << port << std::endl;
 
         std::thread stopper([&server, stopSignals] {

@@ -107,6 +107,10 @@ void readAccounts(const Reader& r, Settings& s) {
     }
     s.passwordIterations =
         static_cast<int>(r.integer(t, "accounts.", "password_iterations", 1000, 10'000'000));
+    s.tokenLifetimeSeconds = r.integer(t, "accounts.", "token_lifetime_seconds", 1, 10LL * 365 * 24 * 3600);
+    s.loginFailuresAllowed = static_cast<int>(r.integer(t, "accounts.", "login_failures_allowed", 1, 1000));
+    s.loginLongestWaitSeconds =
+        static_cast<int>(r.integer(t, "accounts.", "login_longest_wait_seconds", 1, 24 * 3600));
 }
 
 void readStore(const Reader& r, Settings& s) {
@@ -210,12 +214,12 @@ Settings Settings::load(const std::filesystem::path& file) {
     return settings;
 }
 
-const LevelSetting* Settings::level(int id) const {
-    if (id < 1 || id > static_cast<int>(levels.size())) return nullptr;
+const LevelSetting* Settings::level(std::int64_t id) const {
+    if (id < 1 || id > static_cast<std::int64_t>(levels.size())) return nullptr;
     return &levels[static_cast<std::size_t>(id - 1)];
 }
 
-const AdSetting* Settings::ad(int id) const {
+const AdSetting* Settings::ad(std::int64_t id) const {
     for (const auto& candidate : ads) {
         if (candidate.id == id) return &candidate;
     }

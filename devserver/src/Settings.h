@@ -41,6 +41,9 @@ struct Settings {
     int startingAttempts = 0;
     std::vector<int> startingItems;
     int passwordIterations = 0;
+    std::int64_t tokenLifetimeSeconds = 0;  // a bearer token answers 401 once it is this old
+    int loginFailuresAllowed = 0;           // failed logins from one address before it has to wait
+    int loginLongestWaitSeconds = 0;        // the wait doubles with each further failure up to this
 
     std::map<int, std::int64_t> prices;  // item number -> price; absent items are not for sale
 
@@ -61,8 +64,8 @@ struct Settings {
     /// Reads and checks a settings file; throws std::runtime_error naming the file and the bad key.
     static Settings load(const std::filesystem::path& file);
 
-    const LevelSetting* level(int id) const;
-    const AdSetting* ad(int id) const;
+    const LevelSetting* level(std::int64_t id) const;
+    const AdSetting* ad(std::int64_t id) const;
 };
 
 }  // namespace devserver

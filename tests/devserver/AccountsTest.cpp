@@ -141,14 +141,14 @@ TEST_F(Accounts, ALoginOnAnotherDeviceEndsTheFirstDevicesToken) {
     std::string first = server.login("adaobi", "password123", "androidA");
     std::string again = server.login("adaobi", "password123", "androidA");
     EXPECT_NE(first, again);
-    EXPECT_EQ(server.post("/game/api/check_up", customer, first).status, 200);
+    // A new login on the same device replaces its token.
+    EXPECT_EQ(server.post("/game/api/check_up", customer, first).status, 401);
     EXPECT_EQ(server.post("/game/api/check_up", customer, again).status, 200);
 
     std::string second = server.login("adaobi", "password123", "androidB");
-    Reply old = server.post("/game/api/check_up", customer, first);
+    Reply old = server.post("/game/api/check_up", customer, again);
     EXPECT_EQ(old.status, 401);
     EXPECT_EQ(old.json["type"], "error");
-    EXPECT_EQ(server.post("/game/api/check_up", customer, again).status, 401);
     EXPECT_EQ(server.post("/game/api/check_up", customer, second).status, 200);
 }
 

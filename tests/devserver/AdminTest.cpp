@@ -110,3 +110,54 @@ TEST_F(Admin, ResetForgetsEverything) {
 
 }  // namespace
 }  // namespace devserver_test
+
+namespace devserver_test {
+namespace {
+
+// What a page in the person's browser can send to loopback: a cross-site form or a bodiless post, or
+// anything at all through a host name it rebound to 127.0.0.1.
+TEST(AdminGuard, RefusesWhatAWebPageCanSend) {
+    DevServerProcess server;
+    server.seedAccount({{"user_name", "kept"}});
+    const std::string port = std::to_string(server.port());
+    struct Case {
+        const char* what;
+        std::string method;
+        httplib::Headers headers;
+        std::string body;
+        std::string contentType;
+    };
+    const std::vector<Case> cases = {
+        {"a cross-site text/plain form", "POST", {}, R"({"user_name":"evil"})", "text/plain"},
+        {"a bodiless post", "POST", {}, "", "application/json"},
+        {"a JSON post that names its page",
+         "POST",
+         {{"Origin", "http://evil.example"}},
+         "{}",
+         "application/json"},
+        {"a rebound host name reading", "GET", {{"Host", "evil.example:" + port}}, "", ""},
+        {"a rebound host name writing", "POST", {{"Host", "evil.example:" + port}}, "{}", "application/json"},
+        {"another port", "GET", {{"Host", "127.0.0.1:1"}}, "", ""},
+    };
+    for (const Case& c : cases) {
+        httplib::Client client("127.0.0.1", server.port());
+        const std::string path = c.method == "GET" ? "/admin/accounts" : "/admin/reset";
+        auto result = c.method == "GET" ? client.Get(path.c_str(), c.headers)
+                                        : client.Post(path.c_str(), c.headers, c.body, c.contentType.c_str());
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_GE(result->status, 400) << c.what;
+        EXPECT_LT(result->status, 500) << c.what;
+        EXPECT_EQ(result->body.find("verify_path"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(server.admin("GET", "/admin/accounts").json.size(), 1u) << "nothing was reset";
+
+    // Our own tools name a loopback host and send JSON; "localhost" is as good as the address.
+    httplib::Client tool("127.0.0.1", server.port());
+    auto named = tool.Get("/admin/settings", {{"Host", "localhost:" + port}});
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->status, 200);
+    EXPECT_EQ(server.admin("POST", "/admin/reset").status, 200);
+}
+
+}  // namespace
+}  // namespace devserver_test

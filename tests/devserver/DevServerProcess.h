@@ -35,6 +35,7 @@ class DevServerProcess {
     DevServerProcess& operator=(const DevServerProcess&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     const std::filesystem::path& folder() const { return folder_; }
     /// Everything the server wrote to its standard error so far.
     std::string errorOutput() const;
