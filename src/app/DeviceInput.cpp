@@ -50,6 +50,10 @@ bool DeviceInput::handle(const SDL_Event& event) {
             }
             return true;
         }
+        case SDL_FINGERDOWN:
+            // A finger on the screen means the on-screen controls; the interface still gets the touch.
+            input_.noteUsed(Source::Touch);
+            return false;
         case SDL_CONTROLLERDEVICEADDED:
             openController(event.cdevice.which);
             return true;

@@ -15,7 +15,7 @@ class DeviceInput {
     DeviceInput(const DeviceInput&) = delete;
     DeviceInput& operator=(const DeviceInput&) = delete;
 
-    /// True when the event was a keyboard or gamepad event.
+    /// True when the event was a keyboard or gamepad event (touches go on to the interface).
     bool handle(const SDL_Event& event);
 
   private:

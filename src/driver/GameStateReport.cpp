@@ -12,8 +12,10 @@
 #include "gameplay/Ball.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GroundObstacleManager.h"
+#include "gameplay/PlayState.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/SkyObstacleManager.h"
+#include "gameplay/TutorialManager.h"
 #include "gameplay/UIManager.h"
 #include "server/APIManager.h"
 
@@ -86,23 +88,36 @@ Json loginState() {
 }  // namespace
 
 std::string gameStateName(engine::Engine& engine) {
-    if (engine.scenes().activeIndex() == 1) return GameManager::stateName(GameManager::CurrentGameState);
-    return "";
+    switch (engine.scenes().activeIndex()) {
+        case PlayState::kGameScene:
+            return GameManager::stateName(GameManager::CurrentGameState);
+        case PlayState::kTutorialScene:
+            return TutorialManager::stateName(TutorialManager::CurrentGameState);
+        default:
+            return "";
+    }
 }
 
 Json describeGameState(engine::Engine& engine) {
-    const bool gameScene = engine.scenes().activeIndex() == 1;
+    const bool gameScene = engine.scenes().activeIndex() == PlayState::kGameScene;
+    const bool tutorialScene = engine.scenes().activeIndex() == PlayState::kTutorialScene;
+    const TutorialManager* tutorial = tutorialScene ? TutorialManager::Instance : nullptr;
+    const GameManager* game = gameScene ? GameManager::Instance : nullptr;
     Json state;
     state["game_state"] = gameScene ? Json(gameStateName(engine)) : Json(nullptr);
-    state["tutorial_state"] = nullptr;
+    state["tutorial_state"] = tutorialScene ? Json(gameStateName(engine)) : Json(nullptr);
     state["game_type"] = GameManager::typeName(GameManager::CurrentGameType);
     state["time"] = engine.time().time;
     state["time_scale"] = engine.time().timeScale;
-    state["GameTime"] =
-        gameScene && UIManager::Instance ? Json(UIManager::Instance->GameTime) : Json(nullptr);
-    state["Width"] = gameScene && GameManager::Instance ? Json(GameManager::Instance->Width) : Json(nullptr);
-    state["Height"] =
-        gameScene && GameManager::Instance ? Json(GameManager::Instance->Height) : Json(nullptr);
+    if (gameScene && UIManager::Instance)
+        state["GameTime"] = UIManager::Instance->GameTime;
+    else if (tutorial)
+        state["GameTime"] = tutorial->GameTime;
+    else
+        state["GameTime"] = nullptr;
+    state["Width"] = game ? Json(game->Width) : tutorial ? Json(tutorial->Width) : Json(nullptr);
+    state["Height"] = game ? Json(game->Height) : tutorial ? Json(tutorial->Height) : Json(nullptr);
+    if (tutorial) state["TutorialIndex"] = tutorial->TutorialIndex;
     state["ScoreMultiplier"] =
         gameScene && GameManager::Instance ? Json(GameManager::Instance->ScoreMultiplier) : Json(nullptr);
     state["ball"] = Ball::Instance ? body(Ball::Instance->gameObject(), Ball::Instance->rb) : Json(nullptr);
@@ -113,7 +128,7 @@ Json describeGameState(engine::Engine& engine) {
                                  ? activePositions(SkyObstacleManager::Instance->Obstacles)
                                  : Json::array();
     const engine::GameObject* groundManager =
-        gameScene ? engine.scenes().activeScene().find("GroundObstacleManager") : nullptr;
+        gameScene || tutorialScene ? engine.scenes().activeScene().find("GroundObstacleManager") : nullptr;
     const auto* ground = groundManager ? groundManager->getComponent<GroundObstacleManager>() : nullptr;
     state["ground_obstacles"] = ground ? activePositions(ground->Obstacles) : Json::array();
     state["login"] = loginState();
@@ -161,6 +176,10 @@ void setLoginFields(const Json& values) {
                                                             {"levelButtonNo", &APIManager::levelButtonNo}};
     if (!values.is_object()) throw CommandError("\"set\" takes an object of whole numbers");
     for (const auto& [key, value] : values.items()) {
+        if (key == "isTutorial") {
+            if (!value.is_boolean()) throw CommandError("isTutorial must be true or false");
+            continue;
+        }
         const auto field =
             std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
         if (field == std::end(fields)) throw CommandError("the login state has no settable field " + key);
@@ -175,6 +194,10 @@ void setLoginFields(const Json& values) {
         }
     }
     for (const auto& [key, value] : values.items()) {
+        if (key == "isTutorial") {
+            APIManager::isTutorial = value.get<bool>();
+            continue;
+        }
         const auto field =
             std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
         *field->second = value.get<std::int32_t>();

@@ -18,12 +18,18 @@ std::optional<Input::Button> Input::buttonNamed(std::string_view name) {
 void Input::setAxis(Source source, Axis /*axis*/, float value) {
     if (!std::isfinite(value)) value = 0.0f;
     horizontal_[static_cast<std::size_t>(source)] = std::clamp(value, -1.0f, 1.0f);
+    if (value != 0.0f) noteUsed(source);
 }
 
 void Input::setButton(Source source, Button /*button*/, bool down) {
     auto& held = jump_[static_cast<std::size_t>(source)];
     if (down && !held) pressedSinceFrame_ = true;
     held = down;
+    if (down) noteUsed(source);
+}
+
+void Input::noteUsed(Source source) {
+    if (source != Source::Driver) lastUsed_ = source;
 }
 
 void Input::resetSource(Source source) {

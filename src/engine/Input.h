@@ -22,6 +22,11 @@ class Input {
     void setButton(Source source, Button button, bool down);
     /// Releases everything a source holds (a device unplugged, a joystick reset).
     void resetSource(Source source);
+    /// A person used `source` without moving a control (a touch on the screen).
+    void noteUsed(Source source);
+    /// The device a person last used, for showing the matching controls; empty before any use. The
+    /// driver's controls are not a person's.
+    std::optional<Source> lastUsed() const { return lastUsed_; }
 
     float axis(Axis axis) const;
     bool button(Button button) const;
@@ -40,6 +45,7 @@ class Input {
     bool jumpHeldBefore_ = false;  ///< state at the start of the previous frame
     bool pressedSinceFrame_ = false;
     bool pressedThisFrame_ = false;
+    std::optional<Source> lastUsed_;
 };
 
 }  // namespace engine

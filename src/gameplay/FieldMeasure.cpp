@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/TutorialManager.h"
 
 FieldMeasure FieldMeasure::of(const engine::Camera& camera, const engine::Renderer& renderer) {
     FieldMeasure field;
@@ -22,6 +23,9 @@ FieldMeasure FieldMeasure::ofLoadedScene() {
     if (GameManager::Instance) {
         field.height = GameManager::Instance->Height;
         field.width = GameManager::Instance->Width;
+    } else if (TutorialManager::Instance) {
+        field.height = TutorialManager::Instance->Height;
+        field.width = TutorialManager::Instance->Width;
     }
     return field;
 }

@@ -1,17 +1,25 @@
 #include "gameplay/PlayState.h"
 
+#include "gameplay/TutorialManager.h"
 #include "gameplay/UIManager.h"
 
 namespace PlayState {
 
 GameManager::GameStates current(engine::Engine& engine) {
-    // The tutorial scene has no game of its own yet; its components stand idle there.
-    if (engine.scenes().activeIndex() == kGameScene) return GameManager::CurrentGameState;
-    return GameManager::GameStates::PAUSE;
+    switch (engine.scenes().activeIndex()) {
+        case kGameScene:
+            return GameManager::CurrentGameState;
+        case kTutorialScene:
+            return static_cast<GameManager::GameStates>(TutorialManager::CurrentGameState);
+        default:
+            return GameManager::GameStates::PAUSE;  // no game here: its components stand idle
+    }
 }
 
 void endGame(engine::Engine& engine) {
-    if (engine.scenes().activeIndex() == kGameScene && UIManager::Instance) UIManager::Instance->OnGameOver();
+    const int scene = engine.scenes().activeIndex();
+    if (scene == kGameScene && UIManager::Instance) UIManager::Instance->OnGameOver();
+    if (scene == kTutorialScene && TutorialManager::Instance) TutorialManager::Instance->OnGameOver();
 }
 
 }  // namespace PlayState

@@ -8,6 +8,7 @@
 namespace PlayState {
 
 constexpr int kGameScene = 1;
+constexpr int kTutorialScene = 2;
 
 GameManager::GameStates current(engine::Engine& engine);
 inline bool playing(engine::Engine& engine) { return current(engine) == GameManager::GameStates::PLAY; }

@@ -1,11 +1,8 @@
 #include "gameplay/UIManager.h"
 
-#include <cmath>
-
 #include "ads/AdServer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/ui/Button.h"
@@ -13,7 +10,6 @@
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/TweenSystem.h"
 #include "gameplay/AudioManagerNew.h"
 #include "gameplay/Ball.h"
 #include "gameplay/GameManager.h"
@@ -28,21 +24,9 @@ UIManager* UIManager::Instance = nullptr;
 
 namespace {
 
-void playEffect(const std::string& clip, float volume) {
-    if (AudioManagerNew* audio = AudioManagerNew::instance; audio && audio->soundSource) {
-        audio->soundSource->playOneShot(clip, volume);
-    }
-}
-
-void show(engine::GameObject* object, bool visible) {
-    if (object) object->setActive(visible);
-}
-
 bool competitive() { return GameManager::CurrentGameType == GameManager::GameType::COMPETITVE; }
 
 }  // namespace
-
-float UIManager::now() const { return static_cast<float>(engine().time().time); }
 
 void UIManager::awake() {
     Instance = this;
@@ -68,12 +52,6 @@ void UIManager::ResetUIs() {
     if (TimerTxt) TimerTxt->setText(TimeFormate(GameTime));
 }
 
-void UIManager::SetGameStartCounter() {
-    GameStartCurrentCounter = StartCounterValue + 1;
-    if (GameStartCounterTxt) GameStartCounterTxt->setText(std::to_string(GameStartCurrentCounter));
-    StartTime = now();
-}
-
 void UIManager::update() {
     if (isPausedCheck && !PausedCheck) {
         PausedCheck = true;
@@ -81,20 +59,13 @@ void UIManager::update() {
     }
     if (isPaused) return;
 
-    if (GameManager::CurrentGameState == GameManager::GameStates::STARTCOUNTER) {
-        const float left = StartTime + static_cast<float>(GameStartCurrentCounter) - now();
-        const auto whole = static_cast<std::int32_t>(std::trunc(left));
-        if (GameStartCounterTxt) GameStartCounterTxt->setText(std::to_string(whole));
-        if (whole == 0) {
-            show(GameStartCounterUI, false);
-            GameManager::CurrentGameState = GameManager::GameStates::PLAY;
-            if (Ball::Instance) Ball::Instance->StartForce();
-            WaitingTime = now();
-            if (!startDateNoted) {
-                startDateNoted = true;
-                gameStartTime = engine::localDateTimeText();
-                engine().log().write("Started Game " + gameStartTime);
-            }
+    if (GameManager::CurrentGameState == GameManager::GameStates::STARTCOUNTER && startCounterEnds()) {
+        GameManager::CurrentGameState = GameManager::GameStates::PLAY;
+        kickOff();
+        if (!startDateNoted) {
+            startDateNoted = true;
+            gameStartTime = engine::localDateTimeText();
+            engine().log().write("Started Game " + gameStartTime);
         }
     }
     if (GameManager::CurrentGameState == GameManager::GameStates::PLAY) {
@@ -125,11 +96,7 @@ void UIManager::OnGameOver() {
     }
     if (GameRestartBtn) GameRestartBtn->gameObject().setActive(!competitive());
 
-    if (GameOverPopUp) {
-        GameOverPopUp->local().scale = {0.0f, 0.0f};
-        GameOverPopUp->setActive(true);
-        engine().tweens().scale(*GameOverPopUp, {1.0f, 1.0f}, 0.3f);
-    }
+    growGameOverPopUp();
     SetBestTime();
     engine().log().write("Ended Game " + engine::localDateTimeText());
     if (competitive() && APIManager::insta) APIManager::insta->submitScoreBtn();
@@ -179,21 +146,8 @@ void UIManager::HomeBtn() {
     engine().scenes().loadScene(0);
 }
 
-void UIManager::keepCounters(float time) {
-    const GameTimeParts parts = GameTimeParts::of(time);
-    Hours = static_cast<float>(parts.hours);
-    Minutes = static_cast<float>(parts.minutes);
-    Seconds = static_cast<float>(parts.seconds);
-    MilliSeconds = static_cast<float>(parts.milliseconds);
-}
-
-std::string UIManager::TimeFormate(float time) {
-    keepCounters(time);
-    return clockText(GameTimeParts::of(time));
-}
-
 std::string UIManager::GetGameOverTimeFormate(float time) {
-    keepCounters(time);
+    const std::string text = gameOverTimeText(time);
     const GameTimeParts parts = GameTimeParts::of(time);
     APIManager::locHour = parts.hours;
     APIManager::locMin = parts.minutes;
@@ -207,7 +161,7 @@ std::string UIManager::GetGameOverTimeFormate(float time) {
     SuperSecured::Set("startTime", played ? std::string_view(gameStartTime) : std::string_view("testStart"));
     SuperSecured::Set("endTime", played ? engine::localDateTimeText() : std::string("testEnd"));
     SuperSecured::Save();
-    return gameOverText(parts);
+    return text;
 }
 
 void UIManager::goToBackground() {

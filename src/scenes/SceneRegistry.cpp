@@ -6,11 +6,13 @@
 #include "engine/Engine.h"
 #include "scenes/game/GameScene.h"
 #include "scenes/home/HomeScene.h"
+#include "scenes/tutorial/TutorialScene.h"
 #include "server/ContinueAPI.h"
 
 void registerScenes(engine::Engine& engine, const GameSettings& settings) {
     engine.scenes().registerScene(0, [settings](engine::Scene& scene) { buildHomeScene(scene, settings); });
     engine.scenes().registerScene(1, buildGameScene);
+    engine.scenes().registerScene(2, buildTutorialScene);
 }
 
 void openFirstScene(engine::Engine& engine, int scene) {

@@ -2,6 +2,7 @@
 
 #include "ads/AdServer.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/TutorialManager.h"
 #include "server/APIManager.h"
 
 /// The game's static state as a new run of the program finds it.
@@ -11,4 +12,5 @@ inline void resetGameStatics() {
     AdServer::waitforscoreSubmit = false;
     GameManager::CurrentGameState = GameManager::GameStates::STARTCOUNTER;
     GameManager::CurrentGameType = GameManager::GameType::PRACTICE;
+    TutorialManager::CurrentGameState = TutorialManager::TutorialStates::PAUSE;
 }

@@ -9,21 +9,20 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/Ball.h"
-#include "scenes/ListMember.h"
 #include "scenes/SceneTunables.h"
 
 using engine::GameObject;
 using engine::PhysicsLayer;
 using engine::Vec2;
 
-GameObject& buildBall(engine::Scene& scene, std::size_t index, const std::string& sprite,
-                      const SceneTunables& tunables, Vec2 start) {
+GameObject& buildBall(engine::Scene& scene, const std::string& name, std::size_t index,
+                      const std::string& sprite, const SceneTunables& tunables, Vec2 start) {
     const std::string key = "balls." + std::to_string(index + 1) + ".";
     auto number = [&](const char* name, float fallback) {
         return tunables.number(key + name, tunables.number(std::string("ball.") + name, fallback));
     };
     const float radius = number("radius", 0.38f);
-    GameObject& ballObject = scene.create(listMember("Balls", index));
+    GameObject& ballObject = scene.create(name);
     ballObject.setTag("Ball");
     ballObject.setPosition(start);
     auto& picture = ballObject.addComponent<engine::SpriteRenderer>(sprite);

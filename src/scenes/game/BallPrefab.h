@@ -11,6 +11,7 @@ class Scene;
 }  // namespace engine
 class SceneTunables;
 
-/// Ball `index` at `start`, its values from "balls.<index+1>." falling back to "ball.", with its ability.
-engine::GameObject& buildBall(engine::Scene& scene, std::size_t index, const std::string& sprite,
-                              const SceneTunables& tunables, engine::Vec2 start);
+/// Ball `index` named `name` at `start`, its values from "balls.<index+1>." falling back to "ball.", with
+/// its ability.
+engine::GameObject& buildBall(engine::Scene& scene, const std::string& name, std::size_t index,
+                              const std::string& sprite, const SceneTunables& tunables, engine::Vec2 start);

@@ -11,20 +11,20 @@
 #include "engine/render/ArtManifest.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/OnScreenJoystick.h"
+#include "gameplay/GameRound.h"
 #include "gameplay/PlayerController.h"
-#include "gameplay/UIManager.h"
-#include "scenes/ListMember.h"
 #include "scenes/SceneTunables.h"
 
 using engine::GameObject;
 using engine::PhysicsLayer;
 using engine::Vec2;
 
-GameObject& buildFootballer(engine::Scene& scene, std::size_t index, const engine::ArtManifest& art,
-                            const SceneTunables& tunables, float platformTop, UIManager& ui) {
+GameObject& buildFootballer(engine::Scene& scene, const std::string& name, std::size_t index,
+                            const engine::ArtManifest& art, const SceneTunables& tunables, float platformTop,
+                            GameRound& round) {
     const std::string set = "footballer" + std::to_string(index + 1);
     const Vec2 size = tunables.vec2("footballer.size", {1.8f, 1.8f});
-    GameObject& footballer = scene.create(listMember("Players", index));
+    GameObject& footballer = scene.create(name);
     footballer.setTag("Player");
     footballer.setPosition({0.0f, platformTop + 0.5f * size.y});
     auto& sprite = footballer.addComponent<engine::SpriteRenderer>(set + "/idle/1");
@@ -62,7 +62,7 @@ GameObject& buildFootballer(engine::Scene& scene, std::size_t index, const engin
     controller.DefaultSpeed = tunables.number("footballer.speed", 6.5f);
     controller.IsJumpingUp = tunables.flag("footballer.jumping_up", false);
     controller.PlayerJoystick =
-        ui.ControllerUI ? ui.ControllerUI->getComponentInChildren<engine::OnScreenJoystick>() : nullptr;
+        round.ControllerUI ? round.ControllerUI->getComponentInChildren<engine::OnScreenJoystick>() : nullptr;
 
     GameObject& speedEffect = scene.create("SpeedPS", &footballer);
     auto& effect = speedEffect.addComponent<engine::SpriteRenderer>("fx/speed");

@@ -43,7 +43,7 @@ GameObject& poolMember(engine::Scene& scene, const char* pool, std::size_t index
 
 }  // namespace
 
-void buildObstacles(engine::Scene& scene, const engine::ArtManifest& art, const SceneTunables& tunables) {
+void buildSkyObstacles(engine::Scene& scene, const engine::ArtManifest& art, const SceneTunables& tunables) {
     auto& sky = scene.create("SkyObstacleManager").addComponent<SkyObstacleManager>();
     sky.TriggerDuration = tunables.number("sky_obstacles.trigger_duration", 1.5f);
     const std::vector<std::string> skySprites = art.order("sky_obstacles");
@@ -57,8 +57,12 @@ void buildObstacles(engine::Scene& scene, const engine::ArtManifest& art, const 
         obstacle.Z_Angle = tunables.number("sky_obstacles.spin_degrees_per_frame", 4.0f);
         sky.Obstacles.push_back(&object);
     }
+}
 
-    auto& ground = scene.create("GroundObstacleManager").addComponent<GroundObstacleManager>();
+GameObject& buildGroundObstacles(engine::Scene& scene, const engine::ArtManifest& art,
+                                 const SceneTunables& tunables) {
+    GameObject& managerObject = scene.create("GroundObstacleManager");
+    auto& ground = managerObject.addComponent<GroundObstacleManager>();
     ground.StartDealy = tunables.number("ground_obstacles.start_delay", 3.0f);
     ground.TriggerDuration = tunables.number("ground_obstacles.trigger_duration", 4.0f);
     const std::vector<std::string> groundSprites = art.order("ground_obstacles");
@@ -72,4 +76,5 @@ void buildObstacles(engine::Scene& scene, const engine::ArtManifest& art, const 
         obstacle.Duration = tunables.number("ground_obstacles.duration", 3.0f);
         ground.Obstacles.push_back(&object);
     }
+    return managerObject;
 }

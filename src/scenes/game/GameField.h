@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "scenes/game/FieldBorders.h"
+
+namespace engine {
+class Camera;
+class Scene;
+class SpriteRenderer;
+}  // namespace engine
+class SceneTunables;
+
+/// The playing field of a scene with a game in it: camera, full-screen background and borders.
+struct GameField {
+    engine::Camera& camera;
+    engine::SpriteRenderer& background;
+    Field measures;
+    float platformTop;  ///< the world y the footballer stands on
+};
+
+/// The field with `backgroundSprite`, under the physics every game is played with.
+GameField buildGameField(engine::Scene& scene, const SceneTunables& tunables,
+                         const std::string& backgroundSprite);
