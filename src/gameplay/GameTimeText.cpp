@@ -6,11 +6,13 @@ namespace {
 
 std::int32_t wholePart(double value) { return static_cast<std::int32_t>(std::trunc(value)); }
 
-std::string twoDigits(std::int32_t value) { return (value <= 9 ? "0" : "") + std::to_string(value); }
+std::string twoDigits(std::int32_t value) {
+    return std::string(value <= 9 ? "0" : "").append(std::to_string(value));
+}
 
 std::string threeDigits(std::int32_t value) {
     const char* padding = value <= 9 ? "00" : value <= 99 ? "0" : "";
-    return padding + std::to_string(value);
+    return std::string(padding).append(std::to_string(value));
 }
 
 }  // namespace
