@@ -1,6 +1,7 @@
 // What polling the HTTP client costs a frame: one poll() with 20 requests held open by a loopback peer,
 // against an empty frame (poll() with nothing in flight) and against bare curl_multi_perform over the same
-// 20 transfers.
+// 20 transfers. And what one whole POST costs, from start to answer on a kept-alive loopback connection,
+// against bare curl making the same POST with the same reused connection.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -21,6 +22,8 @@ namespace {
 
 constexpr int kInFlight = 20;
 constexpr char kHeldPath[] = "/held";
+constexpr char kAnsweredPath[] = "/answered";
+constexpr char kForm[] = "customer_id=42&item_id=6";
 
 /// Waits (bounded) until the peer holds every request, so that the frames measured only wait for answers.
 bool allArrived(const test::LoopbackPeer& peer, const std::function<void()>& poll) {
@@ -92,6 +95,61 @@ void BareCurlWith20InFlight(benchmark::State& state) {
 }
 BENCHMARK(BareCurlWith20InFlight);
 
+/// A peer that answers at once: without TCP_NODELAY its answer waits for the client's delayed ACK.
+std::unique_ptr<test::LoopbackPeer> promptPeer() {
+    auto server = std::make_unique<httplib::Server>();
+    server->set_tcp_nodelay(true);
+    auto peer = std::make_unique<test::LoopbackPeer>(std::move(server), "http");
+    peer->answer(kAnsweredPath, 200, R"({"type":"success"})");
+    return peer;
+}
+
+void PostRoundTrip(benchmark::State& state) {
+    const auto peer = promptPeer();
+    engine::HttpClient client;
+    const std::string url = peer->url(kAnsweredPath);
+    for (auto _ : state) {
+        auto request = client.postForm(url, {{"customer_id", "42"}, {"item_id", "6"}});
+        while (!request->done()) client.poll();
+        if (request->result().status != 200) return state.SkipWithError("the peer did not answer");
+    }
+}
+BENCHMARK(PostRoundTrip)->UseRealTime();
+
+void BareCurlPostRoundTrip(benchmark::State& state) {
+    const auto peer = promptPeer();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    engine::CurlMulti multi(curl_multi_init());
+    const std::string url = peer->url(kAnsweredPath);
+    std::string body;
+    auto keep = +[](char* data, std::size_t size, std::size_t count, void* into) {
+        static_cast<std::string*>(into)->append(data, size * count);
+        return size * count;
+    };
+    for (auto _ : state) {
+        engine::CurlEasy easy(curl_easy_init());
+        body.clear();
+        curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy.get(), CURLOPT_POSTFIELDS, kForm);
+        curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, keep);
+        curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &body);
+        curl_multi_add_handle(multi.get(), easy.get());
+        int running = 1;
+        while (running) curl_multi_perform(multi.get(), &running);
+        int queued = 0;
+        while (curl_multi_info_read(multi.get(), &queued)) {
+        }
+        long status = 0;
+        curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+        curl_multi_remove_handle(multi.get(), easy.get());
+        if (status != 200) return state.SkipWithError("the peer did not answer");
+    }
+    multi.reset();
+    curl_global_cleanup();
+}
+BENCHMARK(BareCurlPostRoundTrip)->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +164,10 @@ int main(int argc, char** argv) {
             "poll() with %d in flight: %.2f us, %.0fx an empty frame, %.2fx bare curl, %.3f%% of a 60 Hz "
             "frame\n",
             kInFlight, ours, ours / empty, ours / bare, 100.0 * ours / (1e6 / 60.0));
+        const double post = times.microseconds("PostRoundTrip");
+        const double barePost = times.microseconds("BareCurlPostRoundTrip");
+        if (post > 0 && barePost > 0)
+            std::printf("one POST on a kept-alive connection: %.1f us, %.2fx bare curl\n", post, post / barePost);
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -114,6 +114,8 @@ std::unique_ptr<HttpRequest> HttpClient::start(const std::string& url, const Htt
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
     curl_easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpRequest::beforeSend);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, request.get());
 
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -31,8 +31,22 @@ std::size_t HttpRequest::receive(char* data, std::size_t size, std::size_t count
     return length;
 }
 
+int HttpRequest::beforeSend(void* self, char*, char*, int, int) {
+    auto& request = *static_cast<HttpRequest*>(self);
+    // Each redirect followed is a new request of its own; anything beyond them is curl sending the
+    // same request again after its connection died, which could make the server do the work twice.
+    long redirects = 0;
+    curl_easy_getinfo(request.easy_.get(), CURLINFO_REDIRECT_COUNT, &redirects);
+    if (++request.sendings_ > redirects + 1) {
+        request.resendRefused_ = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
+
 void HttpRequest::finish(CURLcode code) {
     if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) return fail("response too large");
+    if (resendRefused_) return fail("connection lost before the answer");
     if (code != CURLE_OK) return fail(errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(code));
     curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &result_.status);
     result_.body = std::move(received_);

@@ -36,6 +36,9 @@ class HttpRequest {
     explicit HttpRequest(std::size_t maxBodyBytes);
 
     static std::size_t receive(char* data, std::size_t size, std::size_t count, void* self);
+    /// Called by curl each time the request is about to go out; refuses a second sending of the same
+    /// request (curl resends on its own when a reused connection dies before the answer).
+    static int beforeSend(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
     /// Turns curl's verdict on the finished transfer into the result.
     void finish(CURLcode code);
     /// Ends the request with a network error without an answer.
@@ -48,6 +51,8 @@ class HttpRequest {
     std::string received_;
     std::size_t maxBodyBytes_;
     bool tooLarge_ = false;
+    long sendings_ = 0;
+    bool resendRefused_ = false;
     char errorText_[CURL_ERROR_SIZE] = {};
     bool done_ = false;
     HttpResult result_;
