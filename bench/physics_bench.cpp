@@ -14,6 +14,8 @@
 #include "AllocationCounter.h"
 #include "RatioReporter.h"
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -1,5 +1,7 @@
 #include "app/DeviceInput.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace {
@@ -10,6 +12,10 @@ using Source = engine::Input::Source;
 }  // namespace
 
 DeviceInput::~DeviceInput() = default;
+
+void DeviceInput::ControllerCloser::operator()(SDL_GameController* controller) const {
+    SDL_GameControllerClose(controller);
+}
 
 void DeviceInput::updateKeyboardAxis() {
     const float value = (right_ ? 1.0f : 0.0f) - (left_ ? 1.0f : 0.0f);

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
 #include <vector>
 
 #include "engine/Input.h"
+
+// SDL's own declarations of these types; its header stays in the .cpp.
+union SDL_Event;
+struct _SDL_GameController;
 
 /// Feeds the keyboard (arrows or A/D, space or W or up) and gamepads into the virtual controls.
 class DeviceInput {
@@ -23,11 +25,11 @@ class DeviceInput {
     void openController(int deviceIndex);
 
     struct ControllerCloser {
-        void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
+        void operator()(_SDL_GameController* controller) const;
     };
     engine::Input& input_;
     bool left_ = false;
     bool right_ = false;
     int jumpKeysHeld_ = 0;
-    std::vector<std::unique_ptr<SDL_GameController, ControllerCloser>> controllers_;
+    std::vector<std::unique_ptr<_SDL_GameController, ControllerCloser>> controllers_;
 };

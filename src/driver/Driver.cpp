@@ -10,7 +10,13 @@
 #include "driver/ElementAccess.h"
 #include "driver/GameStateReport.h"
 #include "engine/Engine.h"
+#include "engine/HttpClient.h"
+#include "engine/Input.h"
+#include "engine/SceneManager.h"
+#include "engine/platform/DebugLog.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Reachability.h"
 #include "state/SuperSecured.h"
 
 namespace {

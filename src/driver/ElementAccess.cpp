@@ -3,6 +3,7 @@
 #include "driver/CommandError.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Ui.h"
 

@@ -7,6 +7,7 @@
 #include "driver/CommandError.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/physics/RigidBody.h"
 #include "gameplay/Ball.h"

@@ -2,6 +2,8 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/TimerQueue.h"
 
 namespace engine {
 

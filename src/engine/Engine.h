@@ -3,23 +3,24 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/HttpClient.h"
-#include "engine/Input.h"
-#include "engine/SceneManager.h"
-#include "engine/TaskScheduler.h"
 #include "engine/Time.h"
-#include "engine/TimerQueue.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/platform/DebugLog.h"
-#include "engine/platform/LinkOpener.h"
-#include "engine/platform/Random.h"
-#include "engine/platform/Reachability.h"
-#include "engine/ui/TweenSystem.h"
-#include "engine/ui/Ui.h"
+#include "engine/platform/LinkMode.h"
 
 namespace engine {
 
+class AudioSystem;
+class DebugLog;
+class HttpClient;
+class Input;
+class LinkOpener;
+class Random;
+class Reachability;
 class Renderer;
+class SceneManager;
+class TaskScheduler;
+class TimerQueue;
+class TweenSystem;
+class Ui;
 
 /// The engine's context: clocks, scenes, timers, tasks and services. Components reach it through their
 /// object; nothing in the engine keeps a global instance.
@@ -29,7 +30,7 @@ class Renderer;
 class Engine {
   public:
     /// `links` Record keeps opened links instead of handing them to the desktop (automation runs).
-    explicit Engine(std::uint64_t randomSeed, LinkOpener::Mode links = LinkOpener::Mode::Open);
+    explicit Engine(std::uint64_t randomSeed, LinkMode links = LinkMode::Open);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -43,24 +44,24 @@ class Engine {
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     void setTimeScale(float scale) { time_.timeScale = scale < 0.0f ? 0.0f : scale; }
-    TaskScheduler& tasks() { return tasks_; }
-    TimerQueue& timers() { return timers_; }
-    SceneManager& scenes() { return scenes_; }
-    DebugLog& log() { return log_; }
-    Input& input() { return input_; }
-    HttpClient& http() { return http_; }
-    Random& random() { return random_; }
-    LinkOpener& links() { return links_; }
-    Reachability& reachability() { return reachability_; }
+    TaskScheduler& tasks() { return *tasks_; }
+    TimerQueue& timers() { return *timers_; }
+    SceneManager& scenes() { return *scenes_; }
+    DebugLog& log() { return *log_; }
+    Input& input() { return *input_; }
+    HttpClient& http() { return *http_; }
+    Random& random() { return *random_; }
+    LinkOpener& links() { return *links_; }
+    Reachability& reachability() { return *reachability_; }
     /// The drawing target, attached once by the app before scenes are built; logic-only runs have none.
     void attachRenderer(std::unique_ptr<Renderer> renderer);
     bool hasRenderer() const { return renderer_ != nullptr; }
     Renderer& renderer() { return *renderer_; }
     /// Always there; silent until `audio().openDevice()`.
-    AudioSystem& audio() { return audio_; }
+    AudioSystem& audio() { return *audio_; }
     /// The canvases, their input routing and the driver's view of them; drawn by the app after the world.
-    Ui& ui() { return ui_; }
-    TweenSystem& tweens() { return tweens_; }
+    Ui& ui() { return *ui_; }
+    TweenSystem& tweens() { return *tweens_; }
 
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -71,29 +72,26 @@ class Engine {
 
   private:
     template <typename Call>
-    void forEachActiveComponent(Call&& call) {
-        scenes_.persistentScene().forEachActiveComponent(call);
-        scenes_.activeScene().forEachActiveComponent(call);
-    }
+    void forEachActiveComponent(Call&& call);
     void runStarts();
     void runFixedSteps();
     void endFrame();
 
     Time time_;
     double fixedAccumulator_ = 0.0;
-    DebugLog log_;
-    Input input_;
-    HttpClient http_;
-    Random random_;
-    LinkOpener links_;
-    Reachability reachability_;
-    TaskScheduler tasks_;
-    TimerQueue timers_;
+    std::unique_ptr<DebugLog> log_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<LinkOpener> links_;
+    std::unique_ptr<Reachability> reachability_;
+    std::unique_ptr<TaskScheduler> tasks_;
+    std::unique_ptr<TimerQueue> timers_;
     std::unique_ptr<Renderer> renderer_;
-    AudioSystem audio_{time_, log_};
-    Ui ui_{log_};  // after the renderer: its text textures go first
-    TweenSystem tweens_{time_};
-    SceneManager scenes_;  // last: its objects' teardown still uses tasks and timers
+    std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<Ui> ui_;  // after the renderer: its text textures go first
+    std::unique_ptr<TweenSystem> tweens_;
+    std::unique_ptr<SceneManager> scenes_;  // last: its objects' teardown still uses tasks and timers
     bool quitRequested_ = false;
     int targetFrameRate_ = 60;
     bool keepScreenAwake_ = false;

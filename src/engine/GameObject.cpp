@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
 
 namespace engine {
 

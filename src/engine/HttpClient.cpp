@@ -1,5 +1,7 @@
 #include "engine/HttpClient.h"
 
+#include <curl/curl.h>
+
 #include <new>
 #include <stdexcept>
 #include <string_view>

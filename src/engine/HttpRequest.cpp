@@ -1,5 +1,7 @@
 #include "engine/HttpRequest.h"
 
+#include <curl/curl.h>
+
 #include <new>
 
 #include "engine/HttpClient.h"
@@ -44,7 +46,9 @@ int HttpRequest::beforeSend(void* self, char*, char*, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
-void HttpRequest::finish(CURLcode code) {
+void HttpRequest::finish(int curlCode) {
+    static_assert(kErrorTextSize >= CURL_ERROR_SIZE);
+    const auto code = static_cast<CURLcode>(curlCode);
     if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) return fail("response too large");
     if (resendRefused_) return fail("connection lost before the answer");
     if (code != CURLE_OK) return fail(errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(code));

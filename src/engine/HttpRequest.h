@@ -1,7 +1,5 @@
 #pragma once
 
-#include <curl/curl.h>
-
 #include <cstddef>
 #include <string>
 
@@ -39,8 +37,8 @@ class HttpRequest {
     /// Called by curl each time the request is about to go out; refuses a second sending of the same
     /// request (curl resends on its own when a reused connection dies before the answer).
     static int beforeSend(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
-    /// Turns curl's verdict on the finished transfer into the result.
-    void finish(CURLcode code);
+    /// Turns curl's verdict on the finished transfer (a CURLcode) into the result.
+    void finish(int curlCode);
     /// Ends the request with a network error without an answer.
     void fail(std::string reason);
 
@@ -53,7 +51,8 @@ class HttpRequest {
     bool tooLarge_ = false;
     long sendings_ = 0;
     bool resendRefused_ = false;
-    char errorText_[CURL_ERROR_SIZE] = {};
+    static constexpr std::size_t kErrorTextSize = 256;  ///< curl's CURL_ERROR_SIZE
+    char errorText_[kErrorTextSize] = {};
     bool done_ = false;
     HttpResult result_;
 };

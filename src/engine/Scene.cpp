@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/TimerQueue.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {

@@ -5,9 +5,11 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/platform/Random.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/platform/Random.h"
 #include "gameplay/FieldMeasure.h"
 #include "gameplay/GroundObstacle.h"
 #include "gameplay/PlayState.h"

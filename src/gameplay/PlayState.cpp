@@ -1,5 +1,6 @@
 #include "gameplay/PlayState.h"
 
+#include "engine/SceneManager.h"
 #include "gameplay/TutorialManager.h"
 #include "gameplay/UIManager.h"
 

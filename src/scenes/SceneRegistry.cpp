@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/SceneManager.h"
 #include "scenes/game/GameScene.h"
 #include "scenes/home/HomeScene.h"
 #include "scenes/tutorial/TutorialScene.h"

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "engine/SingleInstance.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/ContinueAPI.h"

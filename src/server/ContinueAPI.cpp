@@ -5,6 +5,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SingleInstance.h"
+#include "engine/platform/DebugLog.h"
+#include "engine/platform/Reachability.h"
 #include "gameplay/UIManager.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/HttpClient.h"
 #include "engine/ui/Text.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"

@@ -11,6 +11,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/platform/DebugLog.h"
 #include "server/APIManager.h"
 #include "server/ServerRequest.h"
 #include "support/GameStatics.h"

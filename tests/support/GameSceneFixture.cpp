@@ -2,6 +2,8 @@
 
 #include "engine/AssetPaths.h"
 #include "engine/GameObject.h"
+#include "engine/platform/DebugLog.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/render/ArtManifest.h"
 #include "gameplay/GameManager.h"
 #include "scenes/SceneRegistry.h"

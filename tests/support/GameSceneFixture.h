@@ -7,8 +7,15 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/platform/DebugLog.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Reachability.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Ui.h"
 #include "scenes/GameSettings.h"
 #include "support/TempFolder.h"
 

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/LinkMode.h"
+
 namespace engine {
 
 class DebugLog;
@@ -13,7 +15,7 @@ class DebugLog;
 /// keeps the links instead of opening them.
 class LinkOpener {
   public:
-    enum class Mode { Open, Record };
+    using Mode = LinkMode;
 
     LinkOpener(DebugLog& log, Mode mode) : log_(log), mode_(mode) {}
     ~LinkOpener();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WorldRenderer.h"
 

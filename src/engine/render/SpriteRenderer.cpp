@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {

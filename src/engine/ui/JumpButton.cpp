@@ -1,6 +1,7 @@
 #include "engine/ui/JumpButton.h"
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 
 namespace engine {
 

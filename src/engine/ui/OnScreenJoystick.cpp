@@ -4,7 +4,9 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
 

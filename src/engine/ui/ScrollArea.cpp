@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Ui.h"
 #include "engine/ui/UiPainter.h"
 
 namespace engine {

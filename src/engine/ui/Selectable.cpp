@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
 

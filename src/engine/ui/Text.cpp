@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/TextRasterizer.h"
+#include "engine/ui/Ui.h"
 #include "engine/ui/UiPainter.h"
 
 namespace engine {

@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollArea.h"
 #include "engine/ui/ScrollSnapRect.h"
+#include "engine/ui/Ui.h"
 
 namespace engine {
 

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/ui/TweenSystem.h"
 
 void LocalAnimation::onEnable() {
     if (!roundAnim) return;

@@ -76,6 +76,7 @@ void buildMessageOverlays(engine::Scene& scene) {
     auto wait =
         UiFactory::text(loading, "LoadingTxt", "Please wait", Theme::kBodySize, Theme::kTextSecondary);
     wait.rect.place(Anchor::kCenter, {0.0f, -100.0f}, {600.0f, 70.0f});
+    closeButton(manager, loading, loading, "loadingBoxPanel", Anchor::kTopRight, {-90.0f, -90.0f}, 110.0f);
     manager.loadingBoxPanel = &loading;
 
     auto offline = banner(canvas, "internetCheckPanel", Theme::kDanger, Anchor::kTop, {0.0f, -90.0f},
@@ -86,6 +87,7 @@ void buildMessageOverlays(engine::Scene& scene) {
 
     auto sync = banner(canvas, "dataSync", Theme::kSecondary, Anchor::kBottom, {0.0f, 90.0f}, "ui/sync",
                        "Competitive score waiting to sync");
+    closeButton(manager, sync.object, sync.object, "dataSync", Anchor::kRight, {-60.0f, 0.0f}, 84.0f);
     manager.dataSync = &sync.object;
 
     // Last, so that a message stays readable over the loading overlay.

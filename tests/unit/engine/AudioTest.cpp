@@ -7,9 +7,12 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
 #include "engine/audio/Synthesizer.h"
+#include "engine/platform/DebugLog.h"
 
 using namespace engine;
 

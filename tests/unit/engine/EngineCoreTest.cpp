@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/SceneManager.h"
+#include "engine/TaskScheduler.h"
+#include "engine/platform/DebugLog.h"
+#include "engine/platform/Random.h"
 
 using namespace engine;
 

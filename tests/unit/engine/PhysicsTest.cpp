@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "engine/platform/DebugLog.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"

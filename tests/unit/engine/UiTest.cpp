@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/platform/DebugLog.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -21,6 +26,8 @@
 #include "engine/ui/ScrollSnapRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextRasterizer.h"
+#include "engine/ui/TweenSystem.h"
+#include "engine/ui/Ui.h"
 #include "engine/ui/UiFactory.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

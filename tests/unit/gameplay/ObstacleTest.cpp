@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/physics/RigidBody.h"
 #include "gameplay/Ball.h"
 #include "gameplay/GameManager.h"

@@ -5,6 +5,8 @@
 
 #include "ads/AdServer.h"
 #include "engine/GameObject.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "menus/overlays/LocalAnimation.h"
 #include "menus/overlays/MessageManager.h"
@@ -85,18 +87,40 @@ TEST_F(MessageOverlays, AfterAForcedLogoutClosingAnyPanelWhileTheMessageBoxIsUpQ
     for (const Case& c : {
              Case{true, true, "msgBoxPanel", true},
              Case{true, true, "internetCheckPanel", true},
+             Case{true, true, "loadingBoxPanel", true},
+             Case{true, true, "dataSync", true},
              Case{true, false, "internetCheckPanel", false},
+             Case{true, false, "loadingBoxPanel", false},
              Case{false, true, "msgBoxPanel", false},
          }) {
         TearDown();
         SetUp();
         APIManager::logOut = c.logOut;
+        APIManager::locStatus = 1;
         messages().internetCheckShow(true);
+        messages().loadingShow(true);
+        messages().checkDataSync(true);
         if (c.messageUp) messages().showMessageBox("bye");
         frames(1);
-        // The message box covers the banner's close button, so the close is called as the button would.
-        messages().closeMenu(object(c.closed));
+        // The message box covers the other panels' close buttons, so the button is clicked directly.
+        object(std::string("closeMenu(") + c.closed + ")").getComponent<engine::Button>()->click();
         EXPECT_EQ(engine->quitRequested(), c.quits) << c.closed << " logOut " << c.logOut;
+        EXPECT_FALSE(shown(c.closed));
+    }
+}
+
+TEST_F(MessageOverlays, EachOverlayClosesWithItsOwnButton) {
+    APIManager::locStatus = 1;
+    for (const char* panel : {"loadingBoxPanel", "internetCheckPanel", "dataSync"}) {
+        messages().loadingShow(std::string(panel) == "loadingBoxPanel");
+        messages().internetCheckShow(std::string(panel) == "internetCheckPanel");
+        messages().checkDataSync(std::string(panel) == "dataSync");
+        frames(1);
+        ASSERT_TRUE(shown(panel));
+        tap((std::string("closeMenu(") + panel + ")").c_str());
+        frames(1);
+        EXPECT_FALSE(shown(panel));
+        EXPECT_EQ(clipsPlayed(), std::vector<std::string>{"click"}) << panel;
     }
 }
 
