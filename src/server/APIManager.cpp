@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/SingleInstance.h"
+#include "engine/platform/DebugLog.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/ContinueAPI.h"
 #include "server/ServerTexts.h"
