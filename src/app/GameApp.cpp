@@ -42,9 +42,10 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
     engine.log().setEcho(true);
     engine::DeviceIdSources deviceSources;
     deviceSources.fallbackFile = settings_.dataDir / "device-id";
-    SuperSecured::configure(
-        *store_, engine::deviceIdentifier(settings_.table.getString("device.id", ""), deviceSources),
-        settings_.table.getString("prefs.salt", ""), settings_.table.getString("prefs.iv", ""), engine.log());
+    const std::string deviceId =
+        engine::deviceIdentifier(settings_.table.getString("device.id", ""), deviceSources);
+    SuperSecured::configure(*store_, deviceId, settings_.table.getString("prefs.salt", ""),
+                            settings_.table.getString("prefs.iv", ""), engine.log());
 
     engine::ArtManifest art = engine::ArtManifest::load(engine::assetPath("art/manifest.toml"), engine.log());
     const engine::ScreenSize size{settings_.table.getInt("window.width", 1280),
@@ -60,7 +61,9 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
     }
     engine.audio().openDevice();
 
-    registerScenes(engine, GameSettings::fromTable(settings_.table));
+    GameSettings gameSettings = GameSettings::fromTable(settings_.table);
+    gameSettings.deviceId = deviceId;
+    registerScenes(engine, gameSettings);
     openFirstScene(engine, line_.startScene.value_or(1));
 }
 

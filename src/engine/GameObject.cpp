@@ -148,6 +148,11 @@ GameObject* GameObject::find(std::string_view path) const {
     return nullptr;
 }
 
+GameObject* ObjectHandle::get() const {
+    const auto object = object_.lock();
+    return object && !(*object)->destroyed() ? *object : nullptr;
+}
+
 void GameObject::destroy() {
     if (destroyed_) return;
     destroyed_ = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/ObjectHandle.h"
 #include "engine/Vec2.h"
 
 namespace engine {
@@ -88,6 +89,8 @@ class GameObject {
     /// Removes the object and its children at the end of the frame.
     void destroy();
     bool destroyed() const { return destroyed_; }
+    /// A checked reference that reads as empty once this object is destroyed.
+    ObjectHandle handle() const { return ObjectHandle(self_); }
     /// Moves this root object to the scene-independent root, so that scene loads keep it.
     void surviveSceneLoads();
 
@@ -109,6 +112,7 @@ class GameObject {
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<GameObject* const> self_ = std::make_shared<GameObject* const>(this);
 };
 
 }  // namespace engine

@@ -53,17 +53,6 @@ class BackgroundRequests : public GameSceneFixture {
         start(scene);
         engine->reachability().setOverride(true);
     }
-    /// Frames of 1/60 s with a real pause after each, so that answers on a loaded machine arrive meanwhile.
-    void run(float gameSeconds) {
-        for (int i = 0; i < static_cast<int>(gameSeconds * 60.0f + 0.5f); ++i) {
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    bool runUntil(const std::function<bool()>& condition, float maxGameSeconds) {
-        for (int i = 0; i < static_cast<int>(maxGameSeconds * 60.0f) && !condition(); ++i) run(1.0f / 60.0f);
-        return condition();
-    }
     std::vector<test::ReceivedRequest> received(const std::string& path) const {
         std::vector<test::ReceivedRequest> matching;
         for (const auto& request : peer.received())

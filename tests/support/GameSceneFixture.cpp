@@ -1,5 +1,8 @@
 #include "support/GameSceneFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/AssetPaths.h"
 #include "engine/GameObject.h"
 #include "engine/platform/DebugLog.h"
@@ -38,6 +41,18 @@ void GameSceneFixture::start(int sceneIndex, int screenWidth, int screenHeight, 
 
 void GameSceneFixture::frames(int count) {
     for (int i = 0; i < count; ++i) engine->frame(1.0f / 60.0f);
+}
+
+void GameSceneFixture::run(float gameSeconds) {
+    for (int i = 0; i < static_cast<int>(gameSeconds * 60.0f + 0.5f); ++i) {
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+bool GameSceneFixture::runUntil(const std::function<bool()>& condition, float maxGameSeconds) {
+    for (int i = 0; i < static_cast<int>(maxGameSeconds * 60.0f) && !condition(); ++i) run(1.0f / 60.0f);
+    return condition();
 }
 
 bool GameSceneFixture::runUntilState(const char* state, float maxSeconds) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,10 @@ class GameSceneFixture : public ::testing::Test {
     void start(int scene = 1, int screenWidth = 1280, int screenHeight = 720, std::uint64_t seed = 7);
     void frames(int count);
     void seconds(float duration) { frames(static_cast<int>(duration * 60.0f + 0.5f)); }
+    /// Frames of 1/60 s with a real pause after each, so that answers from a peer on a loaded machine
+    /// arrive meanwhile.
+    void run(float gameSeconds);
+    bool runUntil(const std::function<bool()>& condition, float maxGameSeconds);
     /// Runs frames until the game state is `state` or `maxSeconds` pass; true when reached.
     bool runUntilState(const char* state, float maxSeconds);
     engine::Scene& scene() { return engine->scenes().activeScene(); }

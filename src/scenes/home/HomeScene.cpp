@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "gameplay/AudioManagerNew.h"
 #include "scenes/GameSettings.h"
+#include "scenes/game/AdPanel.h"
 #include "scenes/home/MessageOverlays.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
@@ -37,7 +38,12 @@ void buildHomeScene(engine::Scene& scene, const GameSettings& settings) {
     auto& background = scene.create("ContinueAPI").addComponent<ContinueAPI>();
     background.serverURL = settings.gameApi;
     background.websiteURL = settings.webRoot;
-    scene.create("AdServer").addComponent<AdServer>();
+    engine::GameObject& adObject = scene.create("AdServer");
+    auto& ads = adObject.addComponent<AdServer>();
+    ads.serverURL = settings.webApi;
+    ads.supportPhone = settings.supportPhone;
+    ads.deviceId = settings.deviceId;
+    buildAdPanel(adObject, ads);
     buildMessageOverlays(scene);
     buildAudioManager(scene, settings);
 }

@@ -100,6 +100,22 @@ TEST_F(EngineFixture, DestroyWaitsForTheEndOfTheFrameAndTakesChildren) {
     EXPECT_EQ(journal, (std::vector<std::string>{"child:disable", "child:destroy"}));
 }
 
+TEST_F(EngineFixture, HandlesReadEmptyFromTheDestroyCallAndAfterTheObjectIsGone) {
+    GameObject& parent = scene().create("Parent");
+    auto& child = scene().create("Child", &parent).addComponent<Recorder>(journal, "child");
+    const ObjectHandle object = child.gameObject().handle();
+    const ComponentHandle<Recorder> component(object, child);
+    EXPECT_EQ(object.get(), &child.gameObject());
+    EXPECT_EQ(component.get(), &child);
+
+    parent.destroy();
+    EXPECT_FALSE(object) << "empty as soon as it is destroyed, though it lives until the end of the frame";
+    EXPECT_FALSE(component);
+    frames(1);
+    EXPECT_EQ(object.get(), nullptr);
+    EXPECT_EQ(ComponentHandle<Recorder>().get(), nullptr);
+}
+
 namespace {
 
 /// Destroys another object from its own onDestroy.
