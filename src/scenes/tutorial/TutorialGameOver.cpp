@@ -9,6 +9,7 @@
 #include "engine/ui/UiTheme.h"
 #include "gameplay/TutorialManager.h"
 #include "scenes/game/GameHud.h"
+#include "state/SuperSecured.h"
 
 using engine::GameObject;
 using engine::UiFactory;
@@ -21,8 +22,8 @@ GameObject& buttonSet(GameObject& popUp, const char* name, const char* line, con
                       const char* registerLabel, TutorialManager& manager) {
     auto set = UiFactory::group(popUp, name);
     set.rect.stretch();
-    auto text = UiFactory::text(set.object, "Line", line, 40.0f, Theme::kTextSecondary);
-    text.rect.place(engine::Anchor::kCenter, {0.0f, -120.0f}, {820.0f, 60.0f});
+    auto text = UiFactory::text(set.object, "Line", line, 38.0f, Theme::kTextSecondary);
+    text.rect.place(engine::Anchor::kCenter, {0.0f, -148.0f}, {820.0f, 46.0f});
     auto restart = UiFactory::button(set.object, "RestartBtn", restartLabel, engine::ButtonStyle::Secondary);
     restart.rect.place(engine::Anchor::kCenter, {-200.0f, -235.0f}, {340.0f, 112.0f});
     restart.part.addListener([&manager] { manager.RestartBtn(); });
@@ -37,8 +38,10 @@ GameObject& buttonSet(GameObject& popUp, const char* name, const char* line, con
 
 void buildTutorialGameOver(GameObject& canvas, TutorialManager& manager) {
     GameObject& popUp = buildGameOverPopUp(canvas, "GameOverCover", manager);
-    manager.GameOverUI = &buttonSet(popUp, "GameOverUI", "You know how it works. Now play for real!",
-                                    "Try again", "Register", manager);
+    // Someone already logged in goes back to the main menu rather than to the registration.
+    const bool loggedIn = SuperSecured::GetInt("login", 0) == 1;
+    manager.GameOverUI = &buttonSet(popUp, "GameOverUI", "Now play for real!", "Try again",
+                                    loggedIn ? "Home" : "Register", manager);
     manager.GameOverNoTutorUI =
         &buttonSet(popUp, "GameOverNoTutorUI", "Good practice!", "Play again", "Home", manager);
 }
