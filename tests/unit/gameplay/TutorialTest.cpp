@@ -99,7 +99,11 @@ TEST_F(Tutorial, PagesAfterTheFirstWaitOutOfViewAndTurningPastTheEndsDoesNothing
 
 TEST_F(Tutorial, TheGameStandsStillWhileThePagesAreShownAndStartsWithTheDemoButton) {
     enter(true);
+    const float playerX = PlayerController::Instance->gameObject().position().x;
+    engine->input().setAxis(engine::Input::Source::Driver, engine::Input::Axis::Horizontal, 1.0f);
     seconds(12.0f);
+    engine->input().setAxis(engine::Input::Source::Driver, engine::Input::Axis::Horizontal, 0.0f);
+    EXPECT_EQ(PlayerController::Instance->gameObject().position().x, playerX) << "no running on the pages";
     EXPECT_FALSE(shown("GroundObstacleManager")) << "no ground obstacle before the demo";
     EXPECT_FALSE(shown("ControllerUI"));
     EXPECT_EQ(Ball::Instance->rb->velocity().y, 0.0f);
