@@ -1,8 +1,10 @@
 // The real game scene in play — the coconut ball with its ability on, the footballer, every sky obstacle
 // flying and every ground obstacle up, the clock text changing every frame:
 // - one Engine::frame(1/60) against a bare Box2D world with the same bodies stepped as often;
-// - one frame drawn at 1280 × 720 in the software renderer against bare SDL issuing the very same draw
-//   calls (recorded from the engine's frame);
+// - one frame drawn at 1280 × 720 in the software renderer against bare SDL issuing the draw calls the
+//   engine made for this frame when it still copied every picture scaled from its manifest raster and drew
+//   the background anew each frame (game_frame_draw_calls.txt), and against bare SDL issuing the very same
+//   calls the engine makes now (recorded from its frame);
 // - heap allocations per steady engine frame.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -17,6 +19,7 @@
 
 #include "AllocationCounter.h"
 #include "RatioReporter.h"
+#include "RecordedDrawCalls.h"
 #include "SdlDrawRecorder.h"
 #include "engine/AssetPaths.h"
 #include "engine/Engine.h"
@@ -349,6 +352,20 @@ BENCHMARK(GameDrawnFrame)->Unit(benchmark::kMicrosecond);
 void BareSdlFrame(benchmark::State& state) {
     GameInPlay game;
     playIntoView(game);
+    const RecordedDrawCalls earlier(KEEPUP_SOURCE_ROOT "/bench/game_frame_draw_calls.txt",
+                                    game.engine().renderer(), game.engine().ui().textRasterizer());
+    state.counters["calls"] = static_cast<double>(earlier.calls().size());
+    SDL_Renderer* renderer = game.engine().renderer().sdl();
+    for (auto _ : state) {
+        SdlDrawRecorder::instance().replay(renderer, earlier.calls());
+        SDL_RenderFlush(renderer);
+    }
+}
+BENCHMARK(BareSdlFrame)->Unit(benchmark::kMicrosecond);
+
+void BareSdlSameCalls(benchmark::State& state) {
+    GameInPlay game;
+    playIntoView(game);
     drawFrame(game.engine());
     SdlDrawRecorder& recorder = SdlDrawRecorder::instance();
     recorder.start();
@@ -361,7 +378,7 @@ void BareSdlFrame(benchmark::State& state) {
         SDL_RenderFlush(renderer);
     }
 }
-BENCHMARK(BareSdlFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BareSdlSameCalls)->Unit(benchmark::kMicrosecond);
 
 /// Heap allocations per steady engine frame, counted over twenty seconds of play after the warm-up; the
 /// upkeep between frames is not counted.
@@ -389,9 +406,13 @@ int main(int argc, char** argv) {
             std::printf("game frame: %.1f us through the engine, %.2fx bare Box2D\n",
                         times.microseconds("GameFrame"), ratio);
         if (const double ratio = times.ratio("GameDrawnFrame", "BareSdlFrame"); ratio > 0)
-            std::printf("drawn game frame: %.1f us, %.2fx bare SDL, %.1f%% of a 60 Hz frame\n",
-                        times.microseconds("GameDrawnFrame"), ratio,
-                        100.0 * times.microseconds("GameDrawnFrame") / (1e6 / 60.0));
+            std::printf(
+                "drawn game frame: %.1f us, %.2fx bare SDL making the earlier calls (goal 0.45), "
+                "%.1f%% of a 60 Hz frame\n",
+                times.microseconds("GameDrawnFrame"), ratio,
+                100.0 * times.microseconds("GameDrawnFrame") / (1e6 / 60.0));
+        if (const double ratio = times.ratio("GameDrawnFrame", "BareSdlSameCalls"); ratio > 0)
+            std::printf("drawn game frame: %.2fx bare SDL making the same calls\n", ratio);
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/render/Color.h"
@@ -10,6 +11,9 @@ namespace engine {
 /// A polyline through world points, drawn as segments of a constant world width.
 class LineRenderer : public WorldDrawable {
   public:
+    LineRenderer();
+    ~LineRenderer() override;
+
     const std::vector<Vec2>& points() const { return points_; }
     /// Copies into the storage the line already has, so that points set every frame allocate nothing.
     void setPoints(const std::vector<Vec2>& points) { points_ = points; }
@@ -27,10 +31,8 @@ class LineRenderer : public WorldDrawable {
     std::vector<Vec2> points_;
     float width_ = 0.1f;
     Color color_ = Color::white();
-    // Reused between frames.
-    std::vector<Vec2> screenPoints_;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
+    struct Mesh;
+    std::unique_ptr<Mesh> mesh_;  ///< reused between frames
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -72,6 +73,7 @@ Renderer::Renderer(SdlSurface target, SdlWindow window, SdlRenderer renderer, Ar
 }
 
 Renderer::~Renderer() {
+    world_.releaseTextures();
     textures_.reset();
     renderer_.reset();
     window_.reset();
@@ -86,6 +88,8 @@ void Renderer::handleResize() {
 }
 
 void Renderer::beginFrame() {
+    textures_->beginFrame();
+    if (world_.activeCamera()) return;
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
 #include <string>
 
@@ -45,7 +43,7 @@ class Renderer {
     /// Takes the window's new drawable size; call on a window size change. A headless screen keeps its size.
     void handleResize();
 
-    /// Clears the screen to black.
+    /// Starts a frame: the screen is cleared to black, unless a camera will fill it with the world.
     void beginFrame();
     /// Draws the scenes' world through the active camera.
     void renderWorld() { world_.draw(renderer_.get(), *textures_); }

@@ -1,26 +1,31 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_RWops;
 
 namespace engine {
 
-/// Owning handles for the SDL objects of the rendering layer.
+/// Owning handles for the SDL objects of the rendering layer. The deleters live in SdlHandles.cpp, so a
+/// header that holds a handle needs no SDL header.
 struct SdlWindowDeleter {
-    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    void operator()(SDL_Window* window) const;
 };
 struct SdlRendererDeleter {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+    void operator()(SDL_Renderer* renderer) const;
 };
 struct SdlTextureDeleter {
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+    void operator()(SDL_Texture* texture) const;
 };
 struct SdlSurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+    void operator()(SDL_Surface* surface) const;
 };
 struct SdlRwDeleter {
-    void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
+    void operator()(SDL_RWops* stream) const;
 };
 
 using SdlWindow = std::unique_ptr<SDL_Window, SdlWindowDeleter>;

@@ -1,8 +1,10 @@
 #include "engine/render/TextureCache.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "engine/platform/DebugLog.h"
@@ -25,23 +27,50 @@ bool declaresSize(std::string_view svg) {
     return has("viewBox") || (has("width") && has("height"));
 }
 
+bool isSvg(const std::filesystem::path& file) { return file.extension() == ".svg"; }
+
+/// Whether no pixel lets anything behind it show, so the picture can be copied without blending.
+bool fullyOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat& format = *surface->format;
+    if (format.Amask == 0) return true;
+    if (format.BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y, row += surface->pitch) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(row);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((pixels[x] & format.Amask) != format.Amask) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, ArtManifest manifest, DebugLog& log)
-    : renderer_(renderer), manifest_(std::move(manifest)), log_(log) {}
+void tintForDraw(const Texture& texture, Color color) {
+    SDL_Texture* sdl = texture.sdl();
+    SDL_SetTextureColorMod(sdl, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(sdl, color.a);
+    SDL_SetTextureBlendMode(sdl, texture.opaque && color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+TextureCache::TextureCache(SDL_Renderer* renderer, ArtManifest manifest, DebugLog& log,
+                           std::int64_t shownPixelBudget)
+    : renderer_(renderer), manifest_(std::move(manifest)), log_(log), shownPixelBudget_(shownPixelBudget) {}
+
+TextureCache::~TextureCache() = default;
 
 TextureHandle TextureCache::sprite(std::string_view name) {
     if (const auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     TextureHandle texture;
     if (const SpriteEntry* entry = manifest_.sprite(name)) {
-        const std::string rasterKey =
-            entry->file.string() + "@" + std::to_string(entry->width) + "x" + std::to_string(entry->height);
-        if (const auto it = rasters_.find(rasterKey); it != rasters_.end()) {
-            texture = it->second;
+        const RasterView key{entry->file.native(), entry->width, entry->height};
+        if (const auto it = rasters_.find(key); it != rasters_.end()) {
+            texture = it->second.texture;
         } else {
-            texture = rasterise(*entry);
+            texture = rasterise(*entry, {entry->width, entry->height});
             if (texture) {
-                rasters_.emplace(rasterKey, texture);
+                rasters_.emplace(RasterKey{entry->file.native(), entry->width, entry->height},
+                                 Raster{texture, false, frame_});
             } else {
                 log_.write("sprite \"" + std::string(name) + "\": cannot load " + entry->file.string() +
                            ": " + SDL_GetError() + "; drawing the fallback");
@@ -55,26 +84,90 @@ TextureHandle TextureCache::sprite(std::string_view name) {
     return texture;
 }
 
-SDL_Point TextureCache::nativeSize(std::string_view name) const {
+TextureHandle TextureCache::sprite(std::string_view name, PixelSize shown) {
+    const SpriteEntry* entry = manifest_.sprite(name);
+    if (!entry || shown.width < 1 || shown.height < 1 || shown.width > kMaxShownSide ||
+        shown.height > kMaxShownSide || (shown.width == entry->width && shown.height == entry->height) ||
+        !isSvg(entry->file))
+        return sprite(name);
+    const std::string& file = entry->file.native();
+    if (const auto it = rasters_.find(RasterView{file, shown.width, shown.height}); it != rasters_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    const auto wanted = std::find_if(wanted_.begin(), wanted_.end(), [&](const Wanted& candidate) {
+        return candidate.entry == entry && candidate.size == shown;
+    });
+    if (wanted == wanted_.end()) {
+        wanted_.push_back({entry, shown, frame_});
+        return sprite(name);
+    }
+    if (wanted->frame == frame_) return sprite(name);
+    wanted_.erase(wanted);
+    // A size that cannot be rasterised keeps the manifest raster, so it is not tried again every frame.
+    TextureHandle texture = rasterise(*entry, shown);
+    if (!texture) texture = sprite(name);
+    rasters_.emplace(RasterKey{file, shown.width, shown.height}, Raster{texture, true, frame_});
+    shownPixels_ += static_cast<std::int64_t>(shown.width) * shown.height;
+    keepWithinBudget();
+    return texture;
+}
+
+PixelSize TextureCache::nativeSize(std::string_view name) const {
     if (const SpriteEntry* entry = manifest_.sprite(name)) return {entry->width, entry->height};
     return {kFallbackSize, kFallbackSize};
 }
 
-TextureHandle TextureCache::rasterise(const SpriteEntry& entry) {
-    SdlRw file(SDL_RWFromFile(entry.file.string().c_str(), "rb"));
-    if (!file) return nullptr;
-    if (entry.file.extension() != ".svg") {
-        SdlSurface surface(IMG_Load_RW(file.get(), 0));
+void TextureCache::beginFrame() {
+    ++frame_;
+    std::erase_if(wanted_, [this](const Wanted& candidate) { return candidate.frame + 1 < frame_; });
+}
+
+std::size_t TextureCache::shownRasterCount() const {
+    return static_cast<std::size_t>(std::count_if(rasters_.begin(), rasters_.end(),
+                                                  [](const auto& raster) { return raster.second.shown; }));
+}
+
+void TextureCache::keepWithinBudget() {
+    while (shownPixels_ > shownPixelBudget_) {
+        auto oldest = rasters_.end();
+        for (auto it = rasters_.begin(); it != rasters_.end(); ++it) {
+            if (it->second.shown && it->second.lastUsed < frame_ &&
+                (oldest == rasters_.end() || it->second.lastUsed < oldest->second.lastUsed))
+                oldest = it;
+        }
+        if (oldest == rasters_.end()) return;  // everything left is drawn this very frame
+        shownPixels_ -= static_cast<std::int64_t>(oldest->first.width) * oldest->first.height;
+        rasters_.erase(oldest);
+    }
+}
+
+const std::string& TextureCache::svgText(const std::filesystem::path& file) {
+    if (const auto it = svgTexts_.find(file.native()); it != svgTexts_.end()) return it->second;
+    std::string text;
+    if (SdlRw stream{SDL_RWFromFile(file.c_str(), "rb")}) {
+        text.resize(static_cast<std::size_t>(std::max<Sint64>(SDL_RWsize(stream.get()), 0)));
+        if (SDL_RWread(stream.get(), text.data(), 1, text.size()) != text.size()) text.clear();
+    }
+    return svgTexts_.emplace(file.native(), std::move(text)).first->second;
+}
+
+TextureHandle TextureCache::rasterise(const SpriteEntry& entry, PixelSize size) {
+    if (!isSvg(entry.file)) {
+        SdlSurface surface(IMG_Load(entry.file.c_str()));
         return surface ? fromSurface(surface.get()) : nullptr;
     }
-    std::string text(static_cast<std::size_t>(std::max<Sint64>(SDL_RWsize(file.get()), 0)), '\0');
-    if (SDL_RWread(file.get(), text.data(), 1, text.size()) != text.size()) return nullptr;
+    const std::string& text = svgText(entry.file);
+    if (text.empty()) {
+        SDL_SetError("cannot read the file");
+        return nullptr;
+    }
     if (!declaresSize(text)) {
         SDL_SetError("not an SVG with a width and height or a viewBox");
         return nullptr;
     }
     SdlRw bytes(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
-    SdlSurface surface(IMG_LoadSizedSVG_RW(bytes.get(), entry.width, entry.height));
+    SdlSurface surface(IMG_LoadSizedSVG_RW(bytes.get(), size.width, size.height));
     return surface ? fromSurface(surface.get()) : nullptr;
 }
 
@@ -99,19 +192,30 @@ TextureHandle TextureCache::picture(std::string_view key) const {
 
 void TextureCache::release(std::string_view key) {
     if (const auto it = pictures_.find(key); it != pictures_.end()) pictures_.erase(it);
-    if (const auto it = sprites_.find(key); it != sprites_.end()) {
-        std::erase_if(rasters_, [&](const auto& raster) { return raster.second == it->second; });
-        sprites_.erase(it);
-    }
+    const auto it = sprites_.find(key);
+    if (it == sprites_.end()) return;
+    sprites_.erase(it);
+    const SpriteEntry* entry = manifest_.sprite(key);
+    if (!entry) return;
+    const std::string& file = entry->file.native();
+    std::erase_if(rasters_, [&](const auto& raster) {
+        if (raster.first.file != file) return false;
+        if (raster.second.shown)
+            shownPixels_ -= static_cast<std::int64_t>(raster.first.width) * raster.first.height;
+        return true;
+    });
+    std::erase_if(wanted_, [&](const Wanted& candidate) { return candidate.entry->file == entry->file; });
+    if (const auto text = svgTexts_.find(file); text != svgTexts_.end()) svgTexts_.erase(text);
 }
 
 TextureHandle TextureCache::fromSurface(SDL_Surface* surface) {
     SdlTexture texture(SDL_CreateTextureFromSurface(renderer_, surface));
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    // Sprites are drawn smaller or larger than they were rasterised.
+    // Pictures shown at a size still being settled are drawn scaled from a raster of another size.
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-    return std::make_shared<const Texture>(Texture{std::move(texture), surface->w, surface->h});
+    return std::make_shared<const Texture>(
+        Texture{std::move(texture), surface->w, surface->h, fullyOpaque(surface)});
 }
 
 TextureHandle TextureCache::makeFallback() {

@@ -1,33 +1,51 @@
 #pragma once
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "engine/render/ArtManifest.h"
 #include "engine/render/Texture.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace engine {
 
 class DebugLog;
 
-/// The renderer's textures: sprites by logical name from the art manifest, rasterised once at their manifest
-/// size, and pictures decoded from bytes (PNG, JPEG) under a key. A sprite that cannot be loaded is logged
-/// once and drawn as a magenta square, so a missing picture shows without stopping the game.
+/// The renderer's textures: sprites by logical name from the art manifest and pictures decoded from bytes
+/// (PNG, JPEG) under a key. A sprite that cannot be loaded is logged once and drawn as a magenta square, so a
+/// missing picture shows without stopping the game.
+///
+/// An SVG sprite is rasterised at its manifest size, and again at each size it is shown at once that size
+/// has been asked for in two frames running (a size that changes every frame, as in a tween, is drawn
+/// scaled from the rasters there are). Rasters at shown sizes are kept within a pixel budget, the least
+/// recently drawn going first, so a window dragged through many sizes does not grow memory.
 class TextureCache {
   public:
     static constexpr int kFallbackSize = 64;
+    /// Pixels of rasters at shown sizes kept at most (4 bytes each).
+    static constexpr std::int64_t kShownPixelBudget = 24 * 1024 * 1024;
+    static constexpr int kMaxShownSide = 8192;
 
     /// `renderer` must outlive the cache.
-    TextureCache(SDL_Renderer* renderer, ArtManifest manifest, DebugLog& log);
+    TextureCache(SDL_Renderer* renderer, ArtManifest manifest, DebugLog& log,
+                 std::int64_t shownPixelBudget = kShownPixelBudget);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
 
-    /// The sprite's texture; the same handle on every call.
+    /// The sprite's texture at its manifest size; the same handle on every call.
     TextureHandle sprite(std::string_view name);
+    /// The sprite at `shown` pixels when that raster exists or may be made now (see above); otherwise the
+    /// raster of the sprite nearest to it. Pictures that are not SVG keep their own pixels.
+    TextureHandle sprite(std::string_view name, PixelSize shown);
     /// The sprite's pixel size from the manifest without rasterising it; the fallback's size when unknown.
-    SDL_Point nativeSize(std::string_view name) const;
+    PixelSize nativeSize(std::string_view name) const;
     bool isFallback(const TextureHandle& texture) const { return texture && texture == fallback_; }
 
     /// Decodes a picture and keeps it under `key`, replacing what was there; nullptr (logged) when the bytes
@@ -35,23 +53,68 @@ class TextureCache {
     TextureHandle loadFromBytes(const std::string& key, std::string_view bytes);
     /// A picture kept under `key`, or nullptr.
     TextureHandle picture(std::string_view key) const;
-    /// Drops a picture or sprite from the cache; holders of its handle keep it until they let go.
+    /// Drops a picture or sprite (every raster of its file) from the cache; holders of its handle keep it
+    /// until they let go.
     void release(std::string_view key);
+
+    /// Marks the start of a frame drawn.
+    void beginFrame();
+    /// Rasters kept at shown sizes and their pixels.
+    std::size_t shownRasterCount() const;
+    std::int64_t shownPixels() const { return shownPixels_; }
 
     const ArtManifest& manifest() const { return manifest_; }
 
   private:
+    /// A raster by file and pixel size; looked up by a view of the file name, so a lookup never allocates.
+    struct RasterKey {
+        std::string file;
+        int width = 0;
+        int height = 0;
+    };
+    struct RasterOrder {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            return std::tie(a.width, a.height, a.file) < std::tie(b.width, b.height, b.file);
+        }
+    };
+    struct RasterView {
+        std::string_view file;
+        int width = 0;
+        int height = 0;
+    };
+    struct Raster {
+        TextureHandle texture;
+        bool shown = false;  ///< made for a shown size, so it may be let go
+        std::uint64_t lastUsed = 0;
+    };
+    /// A shown size asked for but not rasterised yet.
+    struct Wanted {
+        const SpriteEntry* entry;
+        PixelSize size;
+        std::uint64_t frame;
+    };
+
     TextureHandle fromSurface(SDL_Surface* surface);
-    TextureHandle rasterise(const SpriteEntry& entry);
+    TextureHandle rasterise(const SpriteEntry& entry, PixelSize size);
+    /// The SVG text of a file, read once; empty when unreadable.
+    const std::string& svgText(const std::filesystem::path& file);
     TextureHandle makeFallback();
+    void keepWithinBudget();
 
     SDL_Renderer* renderer_;
     ArtManifest manifest_;
     DebugLog& log_;
     TextureHandle fallback_;
-    std::map<std::string, TextureHandle, std::less<>> rasters_;  ///< by file and size
-    std::map<std::string, TextureHandle, std::less<>> sprites_;  ///< by logical name
+    std::map<RasterKey, Raster, RasterOrder> rasters_;
+    std::map<std::string, TextureHandle, std::less<>> sprites_;  ///< at manifest size, by logical name
     std::map<std::string, TextureHandle, std::less<>> pictures_;
+    std::map<std::string, std::string, std::less<>> svgTexts_;  ///< by file
+    std::vector<Wanted> wanted_;
+    std::uint64_t frame_ = 1;
+    std::int64_t shownPixelBudget_;
+    std::int64_t shownPixels_ = 0;
 };
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
+#include <optional>
 
 #include "engine/Component.h"
+#include "engine/render/Color.h"
 #include "engine/render/View.h"
+
+struct SDL_Renderer;
 
 namespace engine {
 
@@ -17,6 +19,21 @@ struct DrawContext {
     SDL_Renderer* renderer;
     TextureCache& textures;
     const View& view;
+};
+
+/// Everything that decides the pixels of a still drawable: while it stays the same from frame to frame, the
+/// still layer holding the drawable need not be drawn again.
+struct StillKey {
+    const void* picture = nullptr;
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    double angle = 0.0;
+    int flip = 0;
+    Color color;
+
+    bool operator==(const StillKey&) const = default;
 };
 
 /// A component drawn in the world through the active camera. While enabled on an active object it is on the
@@ -35,6 +52,9 @@ class WorldDrawable : public Component {
     /// The world rectangle the drawing covers, for culling.
     virtual Bounds bounds() const = 0;
     virtual void draw(const DrawContext& context) = 0;
+    /// For a drawable that never moves, what its drawing depends on; such drawables at the bottom of the
+    /// draw order are kept drawn in one screen-sized layer. Empty for a drawable that may change any frame.
+    virtual std::optional<StillKey> stillKey(const DrawContext&) { return std::nullopt; }
 
   private:
     friend class WorldRenderer;

@@ -1,5 +1,7 @@
 #include "engine/render/WorldRenderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "engine/render/Camera.h"
@@ -26,8 +28,6 @@ void WorldRenderer::draw(SDL_Renderer* renderer, TextureCache& textures) {
     if (!camera) return;
     const View view = camera->view();
     const Color background = camera->backgroundColor();
-    SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
-    SDL_RenderClear(renderer);
 
     visible_.clear();
     for (WorldDrawable* drawable : drawables_) {
@@ -38,7 +38,52 @@ void WorldRenderer::draw(SDL_Renderer* renderer, TextureCache& textures) {
         return a->serial_ < b->serial_;
     });
     const DrawContext context{renderer, textures, view};
-    for (WorldDrawable* drawable : visible_) drawable->draw(context);
+    stillKeys_.clear();
+    for (WorldDrawable* drawable : visible_) {
+        const std::optional<StillKey> key = drawable->stillKey(context);
+        if (!key) break;
+        stillKeys_.push_back(*key);
+    }
+    std::size_t first = stillKeys_.size();
+    if (first == 0 || !drawStillLayer(context, background, first)) {
+        SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
+        SDL_RenderClear(renderer);
+        first = 0;
+    }
+    for (std::size_t i = first; i < visible_.size(); ++i) visible_[i]->draw(context);
+}
+
+void WorldRenderer::releaseTextures() {
+    stillLayer_.reset();
+    layerKeys_.clear();
+}
+
+bool WorldRenderer::drawStillLayer(const DrawContext& context, Color background, std::size_t count) {
+    SDL_Renderer* renderer = context.renderer;
+    const ScreenSize screen = context.view.screen;
+    if (!stillLayer_ || layerSize_.width != screen.width || layerSize_.height != screen.height) {
+        if (!SDL_RenderTargetSupported(renderer)) return false;
+        stillLayer_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            screen.width, screen.height));
+        if (!stillLayer_) return false;
+        SDL_SetTextureBlendMode(stillLayer_.get(), SDL_BLENDMODE_NONE);
+        layerSize_ = screen;
+        layerKeys_.clear();
+    }
+    const bool current = !layerKeys_.empty() && layerKeys_ == stillKeys_ && layerBackground_ == background;
+    if (!current) {
+        SDL_Texture* target = SDL_GetRenderTarget(renderer);
+        if (SDL_SetRenderTarget(renderer, stillLayer_.get()) != 0) return false;
+        SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
+        SDL_RenderClear(renderer);
+        for (std::size_t i = 0; i < count; ++i) visible_[i]->draw(context);
+        SDL_SetRenderTarget(renderer, target);
+        layerKeys_ = stillKeys_;
+        layerBackground_ = background;
+        ++stillLayerDraws_;
+    }
+    SDL_RenderCopy(renderer, stillLayer_.get(), nullptr, nullptr);
+    return true;
 }
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 #include "engine/ui/TextRasterizer.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include <algorithm>
+#include <map>
 
 #include "engine/platform/DebugLog.h"
 
@@ -14,38 +18,51 @@ constexpr int kMaxTextureSide = 8192;
 
 }  // namespace
 
-TextRasterizer::TextRasterizer(DebugLog& log) : log_(log) {}
+struct TextRasterizer::Fonts {
+    struct Closer {
+        void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+    };
+    std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, Closer>> open;
+    bool started = false;
+    bool failed = false;
+
+    ~Fonts() {
+        open.clear();
+        if (started) TTF_Quit();
+    }
+
+    TTF_Font* get(int pixelSize, bool bold, DebugLog& log) {
+        pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+        const auto key = std::make_pair(pixelSize, bold);
+        if (auto found = open.find(key); found != open.end()) return found->second.get();
+        if (failed) return nullptr;
+        if (!started) {
+            if (TTF_Init() != 0) {
+                log.write(std::string("text: cannot start SDL_ttf: ") + TTF_GetError());
+                failed = true;
+                return nullptr;
+            }
+            started = true;
+        }
+        if (open.size() >= kMaxFonts) open.clear();
+        const char* file = bold ? kBoldFont : kRegularFont;
+        TTF_Font* opened = TTF_OpenFont(file, pixelSize);
+        if (!opened) {
+            log.write(std::string("text: cannot open font ") + file + ": " + TTF_GetError());
+            failed = true;  // logged once; texts stay blank rather than retrying every frame
+            return nullptr;
+        }
+        TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
+        open.emplace(key, std::unique_ptr<TTF_Font, Closer>(opened));
+        return opened;
+    }
+};
+
+TextRasterizer::TextRasterizer(DebugLog& log) : log_(log), fonts_(std::make_unique<Fonts>()) {}
 
 TextRasterizer::~TextRasterizer() {
     entries_.clear();
-    fonts_.clear();
-    if (ttfStarted_) TTF_Quit();
-}
-
-TTF_Font* TextRasterizer::font(int pixelSize, bool bold) {
-    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-    const auto key = std::make_pair(pixelSize, bold);
-    if (auto found = fonts_.find(key); found != fonts_.end()) return found->second.get();
-    if (ttfFailed_) return nullptr;
-    if (!ttfStarted_) {
-        if (TTF_Init() != 0) {
-            log_.write(std::string("text: cannot start SDL_ttf: ") + TTF_GetError());
-            ttfFailed_ = true;
-            return nullptr;
-        }
-        ttfStarted_ = true;
-    }
-    if (fonts_.size() >= kMaxFonts) fonts_.clear();
-    const char* file = bold ? kBoldFont : kRegularFont;
-    TTF_Font* opened = TTF_OpenFont(file, pixelSize);
-    if (!opened) {
-        log_.write(std::string("text: cannot open font ") + file + ": " + TTF_GetError());
-        ttfFailed_ = true;  // logged once; texts stay blank rather than retrying every frame
-        return nullptr;
-    }
-    TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
-    fonts_.emplace(key, std::unique_ptr<TTF_Font, FontCloser>(opened));
-    return opened;
+    fonts_.reset();
 }
 
 TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer* renderer,
@@ -62,7 +79,7 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
     entry.texture.reset();
     entry.size = {};
     if (layout.text.empty() || layout.pixelSize <= 0) return {};
-    TTF_Font* face = font(layout.pixelSize, layout.bold);
+    TTF_Font* face = fonts_->get(layout.pixelSize, layout.bold, log_);
     if (!face) return {};
     ++rasterizations_;
     TTF_SetFontWrappedAlign(face, layout.horizontalAlign);
@@ -82,7 +99,7 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
 }
 
 Vec2 TextRasterizer::measure(std::string_view text, int pixelSize, bool bold) {
-    TTF_Font* face = font(pixelSize, bold);
+    TTF_Font* face = fonts_->get(pixelSize, bold, log_);
     if (!face || text.empty()) return {0.0f, face ? static_cast<float>(TTF_FontHeight(face)) : 0.0f};
     int width = 0;
     int height = 0;

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +8,9 @@
 
 #include "engine/Vec2.h"
 #include "engine/render/SdlHandles.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -58,20 +57,16 @@ class TextRasterizer {
     std::size_t rasterizations() const { return rasterizations_; }
 
   private:
-    struct FontCloser {
-        void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-    };
+    /// The open faces by pixel size and weight, with SDL_ttf's start and stop.
+    struct Fonts;
     struct Entry {
         Layout layout;
         SdlTexture texture;
         Vec2 size;
     };
-    TTF_Font* font(int pixelSize, bool bold);
 
     DebugLog& log_;
-    bool ttfStarted_ = false;
-    bool ttfFailed_ = false;
-    std::map<std::pair<int, bool>, std::unique_ptr<TTF_Font, FontCloser>> fonts_;
+    std::unique_ptr<Fonts> fonts_;
     std::unordered_map<const Text*, Entry> entries_;
     SDL_Renderer* renderer_ = nullptr;
     std::size_t rasterizations_ = 0;

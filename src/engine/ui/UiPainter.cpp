@@ -1,5 +1,8 @@
 #include "engine/ui/UiPainter.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,20 +60,85 @@ ShapeOutline translated(ShapeOutline outline, Vec2 by) {
     return outline;
 }
 
+/// Pixels an element covers on screen.
+PixelSize shownPixels(const UiRect& rect, float unit) {
+    return {static_cast<int>(std::lround(rect.size.x * unit)),
+            static_cast<int>(std::lround(rect.size.y * unit))};
+}
+
+/// Upright: neither turned nor mirrored (canvas y points up, the screen's down).
+bool upright(const Affine2& toScreen) {
+    return toScreen.b == 0.0f && toScreen.c == 0.0f && toScreen.a > 0.0f && toScreen.d < 0.0f;
+}
+
+}  // namespace
+
+struct UiPainter::Paint {
+    explicit Paint(Color tone, SDL_Texture* picture = nullptr, UiRect area = {})
+        : color(tone), texture(picture), textureRect(area) {}
+    Color color;
+    SDL_Texture* texture = nullptr;
+    UiRect textureRect;  ///< the element-frame rect the whole texture maps onto
+};
+
+struct UiPainter::Buffers {
+    std::vector<SDL_Rect> clips;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_BlendMode savedBlend = SDL_BLENDMODE_NONE;
+    bool hadClip = false;
+    SDL_Rect savedClip{};
+};
+
+namespace {
+
+SDL_Vertex vertexAt(const Affine2& toScreen, Vec2 local, Color color, SDL_Texture* texture,
+                    const UiRect& textureRect) {
+    const Vec2 screen = toScreen.apply(local);
+    SDL_Vertex v{{screen.x, screen.y}, toSdl(color), {0.0f, 0.0f}};
+    if (texture && textureRect.size.x > 0.0f && textureRect.size.y > 0.0f) {
+        v.tex_coord.x = std::clamp((local.x - textureRect.min.x) / textureRect.size.x, 0.0f, 1.0f);
+        v.tex_coord.y = std::clamp(1.0f - (local.y - textureRect.min.y) / textureRect.size.y, 0.0f, 1.0f);
+    }
+    return v;
+}
+
 }  // namespace
 
 UiPainter::UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache* sprites)
-    : renderer_(renderer), texts_(texts), sprites_(sprites) {
-    SDL_GetRenderDrawBlendMode(renderer_, &savedBlend_);
+    : renderer_(renderer), texts_(texts), sprites_(sprites), buffers_(std::make_unique<Buffers>()) {
+    SDL_GetRenderDrawBlendMode(renderer_, &buffers_->savedBlend);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    hadClip_ = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    if (hadClip_) SDL_RenderGetClipRect(renderer_, &savedClip_);
+    buffers_->hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    if (buffers_->hadClip) SDL_RenderGetClipRect(renderer_, &buffers_->savedClip);
 }
 
 UiPainter::~UiPainter() {
-    clips_.clear();
+    buffers_->clips.clear();
     applyClip();
-    SDL_SetRenderDrawBlendMode(renderer_, savedBlend_);
+    SDL_SetRenderDrawBlendMode(renderer_, buffers_->savedBlend);
+}
+
+bool UiPainter::clipOpen() const {
+    const std::vector<SDL_Rect>& clips = buffers_->clips;
+    return clips.empty() || (clips.back().w > 0 && clips.back().h > 0);
+}
+
+bool UiPainter::copyUpright(const Texture& texture, const UiFrame& frame, const UiRect& rect, Color color) {
+    if (!upright(frame.toScreen)) return false;
+    const Vec2 topLeft = frame.toScreen.apply({rect.min.x, rect.max().y});
+    const Vec2 bottomRight = frame.toScreen.apply({rect.max().x, rect.min.y});
+    SDL_FRect target{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    if (texture.fits({static_cast<int>(std::lround(target.w)), static_cast<int>(std::lround(target.h))})) {
+        // Whole pixels, centred on the rect, so the raster lands pixel for pixel.
+        target.x = std::round(topLeft.x + (target.w - static_cast<float>(texture.width)) * 0.5f);
+        target.y = std::round(topLeft.y + (target.h - static_cast<float>(texture.height)) * 0.5f);
+        target.w = static_cast<float>(texture.width);
+        target.h = static_cast<float>(texture.height);
+    }
+    tintForDraw(texture, color);
+    SDL_RenderCopyF(renderer_, texture.sdl(), nullptr, &target);
+    return true;
 }
 
 void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
@@ -85,10 +153,12 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
     TextureHandle sprite;
     if (!image.sprite().empty() && sprites_ && style.shape != ImageShape::Ring) {
         sprite = sprites_->picture(image.sprite());
-        if (!sprite) sprite = sprites_->sprite(image.sprite());
+        const bool fromManifest = !sprite;
+        if (fromManifest) sprite = sprites_->sprite(image.sprite());
         if (sprite && sprite->sdl()) {
-            paint.texture = sprite->sdl();
             if (image.slice().any()) {
+                // Borders are counted in pixels of the manifest's raster.
+                paint.texture = sprite->sdl();
                 paint.textureRect = rect;
                 drawSliced(image, frame, paint,
                            {static_cast<float>(sprite->width), static_cast<float>(sprite->height)});
@@ -99,6 +169,13 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
                 const Vec2 size{sprite->width * fit, sprite->height * fit};
                 rect = {rect.center() - size * 0.5f, size};
             }
+            if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+            if (fromManifest) sprite = sprites_->sprite(image.sprite(), shownPixels(rect, unit));
+            const bool plain = style.shape == ImageShape::Rectangle && style.cornerRadius <= 0.0f &&
+                               style.shadowSize <= 0.0f && style.outlineWidth <= 0.0f &&
+                               (image.fillMethod() == FillMethod::Whole || image.fillAmount() >= 1.0f);
+            if (plain && copyUpright(*sprite, frame, rect, color)) return;
+            paint.texture = sprite->sdl();
             paint.textureRect = rect;
         }
     }
@@ -163,18 +240,18 @@ void UiPainter::drawSliced(const Image& image, const UiFrame& frame, const Paint
                          rect.max().y};
     const float us[4] = {0.0f, border.left / spriteSize.x, 1.0f - border.right / spriteSize.x, 1.0f};
     const float vs[4] = {1.0f, 1.0f - border.bottom / spriteSize.y, border.top / spriteSize.y, 0.0f};
-    const int base = static_cast<int>(vertices_.size());
+    const int base = static_cast<int>(buffers_->vertices.size());
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
-            SDL_Vertex v = vertex(frame.toScreen, {xs[column], ys[row]}, paint.color, nullptr);
+            SDL_Vertex v = vertexAt(frame.toScreen, {xs[column], ys[row]}, paint.color, nullptr, {});
             v.tex_coord = {us[column], vs[row]};
-            vertices_.push_back(v);
+            buffers_->vertices.push_back(v);
         }
     }
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const int a = base + row * 4 + column;
-            indices_.insert(indices_.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
+            buffers_->indices.insert(buffers_->indices.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
         }
     }
     flush(paint.texture);
@@ -204,13 +281,19 @@ void UiPainter::drawText(const Text& text, const UiFrame& frame) {
         origin.y += (std::round(corner.y) - corner.y) / toScreen.d;
     }
     const auto quad = [&](Vec2 at, Color tone) {
+        if (upright(toScreen)) {
+            const Vec2 corner = toScreen.apply({at.x, at.y + size.y});
+            const SDL_FRect target{std::round(corner.x), std::round(corner.y), raster.size.x, raster.size.y};
+            SDL_SetTextureColorMod(raster.texture, tone.r, tone.g, tone.b);
+            SDL_SetTextureAlphaMod(raster.texture, tone.a);
+            SDL_RenderCopyF(renderer_, raster.texture, nullptr, &target);
+            return;
+        }
         const Paint paint(tone, raster.texture, {at, size});
-        const int base = static_cast<int>(vertices_.size());
-        vertices_.push_back(vertex(toScreen, at, tone, &paint));
-        vertices_.push_back(vertex(toScreen, {at.x + size.x, at.y}, tone, &paint));
-        vertices_.push_back(vertex(toScreen, at + size, tone, &paint));
-        vertices_.push_back(vertex(toScreen, {at.x, at.y + size.y}, tone, &paint));
-        for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+        const int base = static_cast<int>(buffers_->vertices.size());
+        for (const Vec2 corner : {at, Vec2{at.x + size.x, at.y}, at + size, Vec2{at.x, at.y + size.y}})
+            buffers_->vertices.push_back(vertexAt(toScreen, corner, tone, paint.texture, paint.textureRect));
+        for (int i : {0, 1, 2, 0, 2, 3}) buffers_->indices.push_back(base + i);
         flush(raster.texture);
     };
     if (text.shadow()) {
@@ -249,39 +332,28 @@ void UiPainter::pushClip(const UiRect& screenRect) {
                   static_cast<int>(std::floor(screenRect.min.y)), 0, 0};
     rect.w = std::max(0, static_cast<int>(std::ceil(screenRect.max().x)) - rect.x);
     rect.h = std::max(0, static_cast<int>(std::ceil(screenRect.max().y)) - rect.y);
-    if (!clips_.empty()) {
+    if (!buffers_->clips.empty()) {
         SDL_Rect both{};
-        if (!SDL_IntersectRect(&clips_.back(), &rect, &both)) both = {rect.x, rect.y, 0, 0};
+        if (!SDL_IntersectRect(&buffers_->clips.back(), &rect, &both)) both = {rect.x, rect.y, 0, 0};
         rect = both;
     }
-    clips_.push_back(rect);
+    buffers_->clips.push_back(rect);
     applyClip();
 }
 
 void UiPainter::popClip() {
-    if (clips_.empty()) return;
-    clips_.pop_back();
+    if (buffers_->clips.empty()) return;
+    buffers_->clips.pop_back();
     applyClip();
 }
 
 void UiPainter::applyClip() {
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, hadClip_ ? &savedClip_ : nullptr);
+    if (buffers_->clips.empty()) {
+        SDL_RenderSetClipRect(renderer_, buffers_->hadClip ? &buffers_->savedClip : nullptr);
     } else if (clipOpen()) {
         // An empty rectangle would switch clipping off in SDL; drawing is skipped instead (clipOpen).
-        SDL_RenderSetClipRect(renderer_, &clips_.back());
+        SDL_RenderSetClipRect(renderer_, &buffers_->clips.back());
     }
-}
-
-SDL_Vertex UiPainter::vertex(const Affine2& toScreen, Vec2 local, Color color, const Paint* paint) const {
-    const Vec2 screen = toScreen.apply(local);
-    SDL_Vertex v{{screen.x, screen.y}, toSdl(color), {0.0f, 0.0f}};
-    if (paint && paint->texture && paint->textureRect.size.x > 0.0f && paint->textureRect.size.y > 0.0f) {
-        const UiRect& area = paint->textureRect;
-        v.tex_coord.x = std::clamp((local.x - area.min.x) / area.size.x, 0.0f, 1.0f);
-        v.tex_coord.y = std::clamp(1.0f - (local.y - area.min.y) / area.size.y, 0.0f, 1.0f);
-    }
-    return v;
 }
 
 void UiPainter::emitFilled(const ShapeOutline& outline, const Affine2& toScreen, const Paint& paint,
@@ -289,18 +361,21 @@ void UiPainter::emitFilled(const ShapeOutline& outline, const Affine2& toScreen,
     const std::vector<Vec2> body = ShapeGeometry::offset(outline, inner);
     const std::vector<Vec2> rim = ShapeGeometry::offset(outline, outer);
     const Color faded = withAlpha(paint.color, 0.0f);
-    const int base = static_cast<int>(vertices_.size());
+    const int base = static_cast<int>(buffers_->vertices.size());
     const int count = static_cast<int>(body.size());
-    vertices_.push_back(vertex(toScreen, outline.fanCenter, paint.color, &paint));
-    for (const Vec2& p : body) vertices_.push_back(vertex(toScreen, p, paint.color, &paint));
-    for (const Vec2& p : rim) vertices_.push_back(vertex(toScreen, p, faded, &paint));
+    buffers_->vertices.push_back(
+        vertexAt(toScreen, outline.fanCenter, paint.color, paint.texture, paint.textureRect));
+    for (const Vec2& p : body)
+        buffers_->vertices.push_back(vertexAt(toScreen, p, paint.color, paint.texture, paint.textureRect));
+    for (const Vec2& p : rim)
+        buffers_->vertices.push_back(vertexAt(toScreen, p, faded, paint.texture, paint.textureRect));
     for (int i = 0; i < count; ++i) {
         const int j = (i + 1) % count;
         const int bi = base + 1 + i;
         const int bj = base + 1 + j;
         const int ri = base + 1 + count + i;
         const int rj = base + 1 + count + j;
-        indices_.insert(indices_.end(), {base, bi, bj, bi, bj, rj, bi, rj, ri});
+        buffers_->indices.insert(buffers_->indices.end(), {base, bi, bj, bi, bj, rj, bi, rj, ri});
     }
 }
 
@@ -315,11 +390,11 @@ void UiPainter::emitBand(const ShapeOutline& outline, const Affine2& toScreen, C
     }
     const Color faded = withAlpha(color, 0.0f);
     const Color tones[4] = {faded, color, color, faded};
-    const int base = static_cast<int>(vertices_.size());
+    const int base = static_cast<int>(buffers_->vertices.size());
     const int count = static_cast<int>(outline.points.size());
     for (int row = 0; row < 4; ++row) {
         for (const Vec2& p : ShapeGeometry::offset(outline, edges[row])) {
-            vertices_.push_back(vertex(toScreen, p, tones[row], nullptr));
+            buffers_->vertices.push_back(vertexAt(toScreen, p, tones[row], nullptr, {}));
         }
     }
     const int spans = outline.closed ? count : count - 1;
@@ -330,18 +405,19 @@ void UiPainter::emitBand(const ShapeOutline& outline, const Affine2& toScreen, C
             const int b = base + row * count + j;
             const int c = base + (row + 1) * count + j;
             const int d = base + (row + 1) * count + i;
-            indices_.insert(indices_.end(), {a, b, c, a, c, d});
+            buffers_->indices.insert(buffers_->indices.end(), {a, b, c, a, c, d});
         }
     }
 }
 
 void UiPainter::flush(SDL_Texture* texture) {
-    if (!indices_.empty()) {
-        SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
+    if (!buffers_->indices.empty()) {
+        SDL_RenderGeometry(renderer_, texture, buffers_->vertices.data(),
+                           static_cast<int>(buffers_->vertices.size()), buffers_->indices.data(),
+                           static_cast<int>(buffers_->indices.size()));
     }
-    vertices_.clear();
-    indices_.clear();
+    buffers_->vertices.clear();
+    buffers_->indices.clear();
 }
 
 }  // namespace engine

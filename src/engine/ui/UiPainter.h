@@ -1,7 +1,6 @@
 #pragma once
 
-#include <SDL.h>
-
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -9,15 +8,20 @@
 #include "engine/ui/ShapeGeometry.h"
 #include "engine/ui/UiFrame.h"
 
+struct SDL_Renderer;
+struct SDL_Texture;
+
 namespace engine {
 
 class Image;
 class Text;
 class TextRasterizer;
 class TextureCache;
+struct Texture;
 
-/// Draws interface elements with SDL_RenderGeometry: shapes with soft one-pixel edges, sprites mapped
-/// onto them, texts from the rasteriser, and clipping by nested screen rectangles.
+/// Draws interface elements: shapes with soft one-pixel edges through SDL_RenderGeometry, sprites and
+/// texts on upright elements copied pixel for pixel from rasters made at the size they are shown (mapped
+/// onto their shapes otherwise), and clipping by nested screen rectangles.
 class UiPainter {
   public:
     /// `sprites` may be null: images then draw their plain shapes.
@@ -42,22 +46,18 @@ class UiPainter {
     void pushClip(const UiRect& screenRect);
     void popClip();
     /// Whether anything drawn now can show (the clip rectangles leave some of the screen).
-    bool clipOpen() const { return clips_.empty() || (clips_.back().w > 0 && clips_.back().h > 0); }
+    bool clipOpen() const;
 
   private:
-    struct Paint {
-        explicit Paint(Color tone, SDL_Texture* picture = nullptr, UiRect area = {})
-            : color(tone), texture(picture), textureRect(area) {}
-        Color color;
-        SDL_Texture* texture = nullptr;
-        UiRect textureRect;  ///< the element-frame rect the whole texture maps onto
-    };
+    struct Paint;
+    struct Buffers;
     void drawSliced(const Image& image, const UiFrame& frame, const Paint& paint, Vec2 spriteSize);
+    /// Copies `texture` onto `rect` of an upright frame; false when the frame is turned or mirrored.
+    bool copyUpright(const Texture& texture, const UiFrame& frame, const UiRect& rect, Color color);
     void emitFilled(const ShapeOutline& outline, const Affine2& toScreen, const Paint& paint, float inner,
                     float outer);
     void emitBand(const ShapeOutline& outline, const Affine2& toScreen, Color color, float from, float to,
                   float feather);
-    SDL_Vertex vertex(const Affine2& toScreen, Vec2 local, Color color, const Paint* paint) const;
     void flush(SDL_Texture* texture);
     void applyClip();
 
@@ -65,12 +65,7 @@ class UiPainter {
     TextRasterizer& texts_;
     TextureCache* sprites_;
     float canvasScale_ = 1.0f;
-    std::vector<SDL_Rect> clips_;
-    std::vector<SDL_Vertex> vertices_;
-    std::vector<int> indices_;
-    SDL_BlendMode savedBlend_ = SDL_BLENDMODE_NONE;
-    bool hadClip_ = false;
-    SDL_Rect savedClip_{};
+    std::unique_ptr<Buffers> buffers_;
 };
 
 }  // namespace engine

@@ -42,6 +42,7 @@ GameField buildGameField(engine::Scene& scene, const SceneTunables& tunables,
         scene.create("CurrentBackground").addComponent<engine::SpriteRenderer>(backgroundSprite);
     background.setSize({2.0f * height * 16.0f / 9.0f, 2.0f * height});
     background.setSortingOrder(-100);
+    background.setStill(true);
 
     buildBorders(scene, camera, measures, tunables);
     const float platformTop = 1.2f - height + 0.5f * tunables.number("borders.platform_height", 0.2f);

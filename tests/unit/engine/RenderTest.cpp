@@ -15,6 +15,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/WorldRenderer.h"
 #include "support/TempFolder.h"
 
 using namespace engine;
@@ -32,6 +34,11 @@ const char* const kRedSquare =
 const char* const kBlueSquare =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">)"
     R"(<rect x="0" y="0" width="10" height="10" fill="#0000ff"/></svg>)";
+// A red square in a blue frame one tenth of its side wide.
+const char* const kFramedSquare =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">)"
+    R"(<rect x="0" y="0" width="10" height="10" fill="#0000ff"/>)"
+    R"(<rect x="1" y="1" width="8" height="8" fill="#ff0000"/></svg>)";
 // Red on the left half, blue on the right.
 const char* const kRedThenBlue =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">)"
@@ -49,6 +56,7 @@ struct RenderFixture : ::testing::Test {
         write("red.svg", kRedSquare);
         write("blue.svg", kBlueSquare);
         write("split.svg", kRedThenBlue);
+        write("framed.svg", kFramedSquare);
         write("broken.svg", "<svg this is not");
         write("manifest.toml", R"(
 [sprites]
@@ -56,6 +64,7 @@ struct RenderFixture : ::testing::Test {
 "red/again" = { file = "red.svg", size = [10, 10] }
 "blue" = { file = "blue.svg", size = [10, 10] }
 "split" = { file = "split.svg", size = [20, 10] }
+"framed" = { file = "framed.svg", size = [10, 10] }
 "broken" = { file = "broken.svg", size = [10, 10] }
 "missing" = { file = "nowhere.svg", size = [10, 10] }
 )");
@@ -231,6 +240,84 @@ TEST_F(RenderFixture, TextureCacheRasterisesEachFileOnce) {
     EXPECT_EQ(textures.sprite("red"), first);
     textures.release("red");
     EXPECT_TRUE(textures.isFallback(textures.sprite("red")));  // the file is gone now
+}
+
+TEST_F(RenderFixture, SpritesAreRasterisedAtTheSizeTheyAreShownOnceThatSizeHolds) {
+    // 4 × 4 units at 10 pixels a unit: 40 × 40 pixels, x in [80, 120), y in [30, 70); the frame is 4 pixels.
+    sprite("framed", {0, 0}, {4, 4});
+    const TextureCache& textures = renderer().textures();
+    draw();  // first shown at this size: copied scaled from the 10 × 10 raster
+    EXPECT_EQ(textures.shownRasterCount(), 0u);
+    const SdlSurface pixels = draw();
+    EXPECT_EQ(textures.shownRasterCount(), 1u);
+    EXPECT_EQ(textures.shownPixels(), 40 * 40);
+    // Sharp edges, pixel for pixel: a scaled copy would blend blue into red at the frame's inner edge.
+    for (int x = 80; x < 84; ++x) EXPECT_EQ(at(pixels, x, 50), kBlue) << x;
+    for (int x = 84; x < 116; ++x) ASSERT_EQ(at(pixels, x, 50), kRed) << x;
+    EXPECT_EQ(at(pixels, 79, 50), kGreen);
+    EXPECT_EQ(at(pixels, 120, 50), kGreen);
+    draw();
+    EXPECT_EQ(textures.shownRasterCount(), 1u);  // made once
+}
+
+TEST_F(RenderFixture, ASizeThatChangesEveryFrameIsNeverRasterisedAndKeptRastersStayWithinTheirBudget) {
+    TextureCache textures(renderer().sdl(), ArtManifest::load(art / "manifest.toml", engine.log()),
+                          engine.log(), 3 * 40 * 40);
+    for (int frame = 0; frame < 10; ++frame) {
+        textures.beginFrame();
+        EXPECT_EQ(textures.sprite("framed", {20 + frame, 20 + frame})->width,
+                  10);  // a tween: the raster there is
+    }
+    EXPECT_EQ(textures.shownRasterCount(), 0u);
+
+    TextureHandle last;
+    for (int side = 40; side < 48; ++side) {
+        for (int frame = 0; frame < 2; ++frame) {
+            textures.beginFrame();
+            last = textures.sprite("framed", {side, side});
+        }
+        EXPECT_LE(textures.shownPixels(), 3 * 40 * 40) << side;
+    }
+    EXPECT_EQ(last->width, 47);
+    EXPECT_EQ(textures.shownRasterCount(), 2u);  // the least recently drawn went first
+    textures.beginFrame();
+    EXPECT_EQ(textures.sprite("framed", {47, 47}), last);
+    // Letting the sprite go drops every raster of its file.
+    textures.release("framed");
+    EXPECT_EQ(textures.shownRasterCount(), 0u);
+    EXPECT_EQ(textures.shownPixels(), 0);
+}
+
+TEST_F(RenderFixture, StillSpritesAreDrawnIntoOneLayerThatIsRedrawnOnlyWhenTheyChange) {
+    SpriteRenderer& background = sprite("blue", {0, 0}, {20, 10}, -1);
+    background.setStill(true);
+    SpriteRenderer& ball = sprite("red", {-5, 0}, {2, 2});
+    const WorldRenderer& world = renderer().world();
+    draw();
+    for (float x : {-3.0f, 0.0f, 3.0f}) {
+        ball.gameObject().setPosition({x, 0});
+        const SdlSurface pixels = draw();
+        EXPECT_EQ(at(pixels, 100 + static_cast<int>(x * 10), 50), kRed) << x;
+        EXPECT_EQ(at(pixels, 100 + static_cast<int>(x * 10) - 15, 50), kBlue) << x;
+    }
+    // Once rasterised at its shown size the layer holds still.
+    const std::size_t settled = world.stillLayerDraws();
+    draw();
+    EXPECT_EQ(world.stillLayerDraws(), settled);
+
+    // A change of the still sprite, or of the camera's background behind it, draws the layer again.
+    background.setColor({0, 0, 255, 0});
+    EXPECT_EQ(at(draw(), 20, 20), kGreen);
+    EXPECT_EQ(world.stillLayerDraws(), settled + 1);
+    camera->setBackgroundColor({255, 0, 255, 255});
+    EXPECT_EQ(at(draw(), 20, 20), kMagenta);
+    EXPECT_EQ(world.stillLayerDraws(), settled + 2);
+
+    // A still sprite drawn above one that is not stays in the usual order.
+    background.setColor(Color::white());
+    background.setSortingOrder(1);
+    EXPECT_EQ(at(draw(), 130, 50), kBlue);
+    EXPECT_EQ(world.stillLayerDraws(), settled + 2);
 }
 
 TEST_F(RenderFixture, UnusableSpritesLogOnceAndDrawTheMagentaSquare) {
