@@ -51,6 +51,10 @@ bool DeviceInput::handle(const SDL_Event& event) {
                     jumpKeysHeld_ = std::max(0, jumpKeysHeld_ + (down ? 1 : -1));
                     input_.setButton(Source::Keyboard, engine::Input::Button::Jump, jumpKeysHeld_ > 0);
                     break;
+                case SDL_SCANCODE_ESCAPE:
+                case SDL_SCANCODE_AC_BACK:
+                    if (down) input_.pressBack();
+                    break;
                 default:
                     return false;
             }

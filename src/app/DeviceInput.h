@@ -9,7 +9,8 @@
 union SDL_Event;
 struct _SDL_GameController;
 
-/// Feeds the keyboard (arrows or A/D, space or W or up) and gamepads into the virtual controls.
+/// Feeds the keyboard (arrows or A/D, space or W or up, Escape or the back key) and gamepads into the
+/// virtual controls.
 class DeviceInput {
   public:
     explicit DeviceInput(engine::Input& input) : input_(input) {}

@@ -64,7 +64,7 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
     GameSettings gameSettings = GameSettings::fromTable(settings_.table);
     gameSettings.deviceId = deviceId;
     registerScenes(engine, gameSettings);
-    openFirstScene(engine, line_.startScene.value_or(1));
+    openFirstScene(engine, line_.startScene.value_or(0));
 }
 
 GameApp::~GameApp() {

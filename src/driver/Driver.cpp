@@ -106,6 +106,11 @@ Driver::Json Driver::handle(const Json& command) {
             const auto button = engine::Input::buttonNamed(textField(command, "name"));
             if (!button) throw CommandError("no button named " + textField(command, "name"));
             engine_.input().setButton(engine::Input::Source::Driver, *button, boolField(command, "down"));
+        } else if (name == "key") {
+            // The keys a person presses for the system's back action, by their SDL key names.
+            const std::string key = textField(command, "name");
+            if (key != "Escape" && key != "AC Back") throw CommandError("no key named " + key);
+            engine_.input().pressBack();
         } else if (name == "get")
             answer = get(command);
         else if (name == "tree")

@@ -57,6 +57,8 @@ void Input::beginFrame() {
     // A tap that went down and up between two frames still counts as one press.
     pressedThisFrame_ = pressedSinceFrame_;
     pressedSinceFrame_ = false;
+    backThisFrame_ = backSinceFrame_;
+    backSinceFrame_ = false;
 }
 
 }  // namespace engine

@@ -34,6 +34,10 @@ class Input {
     bool buttonDown(Button button) const;
     bool buttonUp(Button button) const;
 
+    /// The system's back action (Escape, a phone's back key): reported once, in the next frame.
+    void pressBack() { backSinceFrame_ = true; }
+    bool backPressed() const { return backThisFrame_; }
+
     /// Latches the presses and releases seen since the last frame; called once at the start of a frame.
     void beginFrame();
 
@@ -46,6 +50,8 @@ class Input {
     bool pressedSinceFrame_ = false;
     bool pressedThisFrame_ = false;
     std::optional<Source> lastUsed_;
+    bool backSinceFrame_ = false;
+    bool backThisFrame_ = false;
 };
 
 }  // namespace engine

@@ -14,8 +14,14 @@ void AudioManagerNew::awake() {
 
 void AudioManagerNew::onDestroy() { engine::releaseSingleInstance(instance, *this); }
 
+std::int32_t AudioManagerNew::storedSound() const { return SuperSecured::GetInt("Sound", soundDefault); }
+
+void AudioManagerNew::playEffect(const std::string& clip, float volumeScale) {
+    if (soundSource && !clip.empty()) soundSource->playOneShot(clip, volumeScale);
+}
+
 void AudioManagerNew::checkSound() {
-    const bool mute = SuperSecured::GetInt("Sound", soundDefault) == 0;
+    const bool mute = storedSound() == 0;
     for (engine::AudioSource* source : {bgSource, soundSource, moveSource}) {
         if (source) source->setMute(mute);
     }

@@ -26,5 +26,9 @@ class AudioManagerNew : public engine::Component {
 
     /// Mutes all three sources when the stored "Sound" is 0.
     void checkSound();
+    /// The stored "Sound" setting; the sound default while none is stored.
+    std::int32_t storedSound() const;
+    /// Plays `clip` once on the effects source; an empty name plays nothing.
+    void playEffect(const std::string& clip, float volumeScale = 1.0f);
     void moveSoundPlay(bool play);
 };

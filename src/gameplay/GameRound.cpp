@@ -14,9 +14,7 @@
 float GameRound::now() const { return static_cast<float>(engine().time().time); }
 
 void GameRound::playEffect(const std::string& clip, float volume) {
-    if (AudioManagerNew* audio = AudioManagerNew::instance; audio && audio->soundSource) {
-        audio->soundSource->playOneShot(clip, volume);
-    }
+    if (AudioManagerNew* audio = AudioManagerNew::instance) audio->playEffect(clip, volume);
 }
 
 void GameRound::show(engine::GameObject* object, bool visible) {

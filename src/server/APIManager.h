@@ -7,6 +7,9 @@
 
 #include "engine/Component.h"
 #include "engine/Json.h"
+#include "engine/Task.h"
+#include "engine/TaskScheduler.h"
+#include "server/AppVersion.h"
 
 /// The game server client. Its static fields are the login state: who is logged in, coins and attempts,
 /// level, owned items, the boosters chosen for the next game, the pending competitive result and the
@@ -18,6 +21,8 @@ class APIManager : public engine::Component {
     static APIManager* insta;
 
     std::string serverURL;  ///< the game server's base address, ending in "/"; endpoint names follow it
+    std::string appVersion = installedAppVersion();  ///< compared with the published version
+    static constexpr double kVersionTimeoutSeconds = 15.0;
 
     static std::optional<std::string> login_email, login_password;
     static std::optional<std::string> reg_fname, reg_lname, reg_username, reg_phone, reg_address, reg_email,
@@ -69,6 +74,13 @@ class APIManager : public engine::Component {
     /// loads. Closing the notice quits the app.
     void resetData();
 
+    /// Looks for a newer app version in the background when there is a network; a new check replaces a
+    /// running one. A published version other than `appVersion` is announced in the message box.
+    void checkUpdate();
+
   private:
+    engine::Task<> askVersion();
+
     bool isFirstInstance_ = false;
+    engine::TaskHandle versionQuery_;
 };

@@ -33,7 +33,7 @@ float landingX(const Json& ball, float height, float wallX) {
 /// stops short of sky obstacles resting low. Returns the game time it survived.
 float playOneGame(std::uint64_t seed, float maxGameSeconds) {
     TempFolder folder;
-    DrivenGame game({"--data-dir", folder.path().string(), "--seed", std::to_string(seed)});
+    DrivenGame game({"--data-dir", folder.path().string(), "--seed", std::to_string(seed), "--scene", "1"});
     game.ok({{"cmd", "until"}, {"cond", {{"game_state", "PLAY"}}}, {"max_seconds", 10}});
     bool jumpHeld = false;
     for (int step = 0; step < static_cast<int>(maxGameSeconds * 30.0f); ++step) {

@@ -13,7 +13,7 @@ class GameFlowE2E : public ::testing::Test {
 
     std::unique_ptr<DrivenGame> launch(std::uint64_t seed = 5) {
         return std::make_unique<DrivenGame>(
-            std::vector<std::string>{"--data-dir", folder.path().string(), "--seed", std::to_string(seed)});
+            std::vector<std::string>{"--data-dir", folder.path().string(), "--seed", std::to_string(seed), "--scene", "1"});
     }
     static void untilPlaying(DrivenGame& game) {
         ASSERT_TRUE(

@@ -11,7 +11,7 @@ using Json = nlohmann::json;
 namespace {
 
 std::vector<std::string> dataArgs(const TempFolder& folder, std::vector<std::string> more = {}) {
-    std::vector<std::string> args{"--data-dir", folder.path().string(), "--seed", "3",
+    std::vector<std::string> args{"--data-dir", folder.path().string(), "--seed", "3", "--scene", "1",
                                   "--set",      "device.id=e2e-device"};
     args.insert(args.end(), more.begin(), more.end());
     return args;

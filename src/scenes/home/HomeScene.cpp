@@ -4,12 +4,21 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/ArtManifest.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/Engine.h"
 #include "gameplay/AudioManagerNew.h"
+#include "menus/home/HomeBackKey.h"
+#include "menus/home/HomeUIManager.h"
 #include "scenes/GameSettings.h"
 #include "scenes/game/AdPanel.h"
+#include "scenes/home/HomeScreen.h"
 #include "scenes/home/MessageOverlays.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
+
+using engine::GameObject;
 
 namespace {
 
@@ -46,4 +55,14 @@ void buildHomeScene(engine::Scene& scene, const GameSettings& settings) {
     buildAdPanel(adObject, ads);
     buildMessageOverlays(scene);
     buildAudioManager(scene, settings);
+
+    // Last of the start-up: it reads the login state that APIManager loads first.
+    GameObject& homeObject = scene.create("HomeUIManager");
+    auto& home = homeObject.addComponent<HomeUIManager>();
+    home.clickSound = "click";
+    home.SoundsOn = "ui/sound_on";
+    home.SoundsOff = "ui/sound_off";
+    home.BadgeImages = scene.engine().renderer().textures().manifest().order("badges");
+    homeObject.addComponent<HomeBackKey>();
+    buildHomeScreen(scene, home);
 }

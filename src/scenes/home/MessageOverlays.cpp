@@ -11,6 +11,7 @@
 #include "engine/ui/UiTheme.h"
 #include "menus/overlays/LocalAnimation.h"
 #include "menus/overlays/MessageManager.h"
+#include "scenes/home/HomeStyle.h"
 
 using engine::GameObject;
 using engine::UiFactory;
@@ -25,13 +26,7 @@ constexpr int kOverlaySortOrder = 1000;
 constexpr engine::Color kInkOnLight{27, 42, 58, 255};
 
 /// A dimmed layer over the whole screen that takes every click, so nothing behind it can be used.
-GameObject& modalLayer(GameObject& canvas, const char* name) {
-    auto layer = UiFactory::panel(canvas, name, Theme::kBackdrop, 0.0f);
-    layer.rect.stretch();
-    layer.part.style().outlineWidth = 0.0f;
-    layer.part.style().shadowSize = 0.0f;
-    return layer.object;
-}
+GameObject& modalLayer(GameObject& canvas, const char* name) { return HomeStyle::modalLayer(canvas, name).object; }
 
 /// A round button with the close cross that closes `panel` through the manager.
 void closeButton(MessageManager& manager, GameObject& parent, GameObject& panel, const char* panelName,

@@ -1,0 +1,3 @@
+#include "server/AppVersion.h"
+
+const char* installedAppVersion() { return KEEPUP_VERSION; }

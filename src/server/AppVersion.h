@@ -1,0 +1,4 @@
+#pragma once
+
+/// The version text of this build, the one version number of the whole project.
+const char* installedAppVersion();
