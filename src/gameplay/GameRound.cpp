@@ -4,7 +4,6 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TweenSystem.h"
 #include "gameplay/AudioManagerNew.h"

@@ -38,7 +38,7 @@ bool visible(DrivenGame& game, const std::string& name) {
 
 TEST(TutorialE2E, PagesThenATutorialGameToItsGameOverWithNothingStoredThenRegisterGoesHome) {
     TempFolder folder;
-    DrivenGame game({"--data-dir", folder.path().string(), "--seed", "5", "--set", "device.id=e2e-device"});
+    DrivenGame game({"--data-dir", folder.path().string(), "--seed", "5", "--scene", "1", "--set", "device.id=e2e-device"});
     game.ok({{"cmd", "prefs"},
              {"set", {{"Hours", "0"}, {"Seconds", "42"}, {"PracticeBestTime", "12.500"}, {"endTime", "x"}}}});
     const Json before = game.ok({{"cmd", "prefs"}})["prefs"];
