@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "devserver/DevServerProcess.h"
-#include "support/DrivenGame.h"
-#include "support/TempFolder.h"
+#include "e2e/ServerGameFixture.h"
 
 using Json = nlohmann::json;
 
@@ -16,35 +14,7 @@ constexpr char kNotice[] =
     "You have logged in on another device so you will be logged out of this device and all data in this "
     "device will be lost.";
 
-/// The game in its home scene, talking to the development server on loopback.
-class ServerClientE2E : public ::testing::Test {
-  protected:
-    TempFolder folder;
-    devserver_test::DevServerProcess server;
-
-    std::unique_ptr<DrivenGame> launch() {
-        const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
-        return std::make_unique<DrivenGame>(std::vector<std::string>{
-            "--data-dir", folder.path().string(), "--seed", "3", "--scene", "0", "--set",
-            "server.game_api=" + base + "/game/api/", "--set", "server.web_api=" + base + "/web/api/",
-            "--set", "server.web_root=" + base + "/"});
-    }
-    /// Stores a logged-in account as a login leaves it; the game reads it when its first frame starts.
-    static void storeLogin(DrivenGame& game, std::int64_t customerId, const std::string& token) {
-        game.ok({{"cmd", "prefs"},
-                 {"set",
-                  {{"login", "1"},
-                   {"customer_id", std::to_string(customerId)},
-                   {"access_token", token},
-                   {"coin_balance", "0.000"},
-                   {"attempts_left", "0"}}}});
-    }
-    static bool until(DrivenGame& game, const Json& condition, double seconds) {
-        return game.ok({{"cmd", "until"}, {"cond", condition}, {"max_seconds", seconds}})["met"].get<bool>();
-    }
-    static Json login(DrivenGame& game) { return game.ok({{"cmd", "state"}})["login"]; }
-    static Json prefs(DrivenGame& game) { return game.ok({{"cmd", "prefs"}})["prefs"]; }
-};
+using ServerClientE2E = ServerGameFixture;
 
 TEST_F(ServerClientE2E, TheNoInternetOverlayFollowsTheNetworkAtTheNextProbe) {
     auto game = launch();

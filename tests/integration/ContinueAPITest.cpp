@@ -18,63 +18,23 @@
 #include "support/GameSceneFixture.h"
 #include "support/HangUpPeer.h"
 #include "support/LoopbackPeer.h"
+#include "support/ServerPeerFixture.h"
 
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-using Stored = std::map<std::string, std::string>;
+using Fields = ServerPeerFixture::Fields;
+using Stored = ServerPeerFixture::Stored;
 
 constexpr char kCheckUp[] = "/game/api/check_up";
 
 std::string checkUpAnswer(const std::string& data) { return R"({"type":"success","data":)" + data + "}"; }
 
-/// The home scene's background work talking to a real HTTP peer on loopback, in a device that has a network.
-class BackgroundRequests : public GameSceneFixture {
-  protected:
-    void SetUp() override {
-        GameSceneFixture::SetUp();
-        peer.answer("/", 200, "<html>keepup</html>", "text/html");
-        settings.gameApi = peer.url("/game/api/");
-        settings.webRoot = peer.url("/");
-    }
-
-    /// A logged-in account as a login leaves it in storage.
-    void loggedIn() {
-        store("login", "1");
-        store("customer_id", "42");
-        store("access_token", "secret-token");
-        store("coin_balance", "150.000");
-        store("attempts_left", "3");
-        store("level_name", "Level 2");
-        store("level_id", "2");
-        store("rating", "5");
-    }
-    void begin(int scene = 0) {
-        start(scene);
-        engine->reachability().setOverride(true);
-    }
-    std::vector<test::ReceivedRequest> received(const std::string& path) const {
-        std::vector<test::ReceivedRequest> matching;
-        for (const auto& request : peer.received())
-            if (request.path == path) matching.push_back(request);
-        return matching;
-    }
-    /// Every stored entry, decrypted.
-    Stored stored() const {
-        Stored entries;
-        for (const auto& [name, value] : preferences->entries())
-            entries[SuperSecured::Decrypt(name).value_or("?")] = SuperSecured::Decrypt(value).value_or("?");
-        return entries;
-    }
-    MessageManager& messages() { return *MessageManager::insta; }
-    bool shown(engine::GameObject* panel) { return panel->activeInHierarchy(); }
-
-    test::LoopbackPeer peer;
-};
+/// The home scene's background work against a loopback peer.
+using BackgroundRequests = ServerPeerFixture;
 
 TEST_F(BackgroundRequests, TheCheckUpPostsTheCustomerIdWithTheTokenTwoSecondsAfterStartThenEveryThirty) {
     loggedIn();
-    peer.answer(kCheckUp, 200, checkUpAnswer(R"({"attempts_left":3,"coin_balance":"150"})"));
+    peer->answer(kCheckUp, 200, checkUpAnswer(R"({"attempts_left":3,"coin_balance":"150"})"));
     begin();
     run(1.9f);
     EXPECT_TRUE(received(kCheckUp).empty());
@@ -119,7 +79,7 @@ TEST_F(BackgroundRequests, NoCheckUpIsSentLoggedOutOfflineOrWithoutACustomerId) 
 
 TEST_F(BackgroundRequests, AnAnswerRefreshesCoinsAttemptsAndLevelInMemoryAndStorage) {
     loggedIn();
-    peer.answer(
+    peer->answer(
         kCheckUp, 200,
         checkUpAnswer(R"({"attempts_left":7,"coin_balance":"250.5","level_name":"Level 3","level_id":3,)"
                       R"("rating":12})"));
@@ -141,7 +101,7 @@ TEST_F(BackgroundRequests, AnAnswerRefreshesCoinsAttemptsAndLevelInMemoryAndStor
 TEST_F(BackgroundRequests, AnUnchangedBalanceIsNotRewritten) {
     loggedIn();
     store("coin_balance", "150");  // as an older build might have stored it
-    peer.answer(
+    peer->answer(
         kCheckUp, 200,
         checkUpAnswer(R"({"attempts_left":3,"coin_balance":"150.0","level_name":"Level 2","level_id":2,)"
                       R"("rating":6})"));
@@ -152,7 +112,7 @@ TEST_F(BackgroundRequests, AnUnchangedBalanceIsNotRewritten) {
 
 TEST_F(BackgroundRequests, AnAnswerWithoutUsableLevelValuesStillAppliesCoinsAndAttempts) {
     loggedIn();
-    peer.answer(kCheckUp, 200, checkUpAnswer(R"({"attempts_left":9,"coin_balance":"10","level_id":"4"})"));
+    peer->answer(kCheckUp, 200, checkUpAnswer(R"({"attempts_left":9,"coin_balance":"10","level_id":"4"})"));
     begin();
     ASSERT_TRUE(runUntil([&] { return APIManager::currentAttempt == 9; }, 4.0f));
     run(0.5f);
@@ -190,7 +150,7 @@ TEST_F(BackgroundRequests, MalformedAnswersAndFailuresChangeNothingAndShowNothin
         TearDown();
         SetUp();
         loggedIn();
-        peer.answer(kCheckUp, c.status, c.body);
+        peer->answer(kCheckUp, c.status, c.body);
         const Stored before = stored();
         begin();
         ASSERT_TRUE(runUntil([&] { return !received(kCheckUp).empty(); }, 3.0f));
@@ -219,14 +179,14 @@ TEST_F(BackgroundRequests, ADroppedConnectionOrATimeOutChangesNothing) {
     TearDown();
     SetUp();
     loggedIn();
-    peer.hold(kCheckUp);
-    peer.answer(kCheckUp, 200, checkUpAnswer(R"({"attempts_left":9,"coin_balance":"999"})"));
+    peer->hold(kCheckUp);
+    peer->answer(kCheckUp, 200, checkUpAnswer(R"({"attempts_left":9,"coin_balance":"999"})"));
     const Stored before = stored();
     begin();
-    ASSERT_TRUE(runUntil([&] { return peer.waiting() == 1; }, 3.0f));
+    ASSERT_TRUE(runUntil([&] { return peer->waiting() == 1; }, 3.0f));
     run(20.0f);
     EXPECT_EQ(engine->http().inFlight(), 0u) << "aborted at 20 s";
-    peer.releaseHeld();
+    peer->releaseHeld();
     run(1.0f);
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(APIManager::currentAttempt, 3);
@@ -241,7 +201,7 @@ TEST_F(BackgroundRequests, A401LogsOutWipingStorageAndQuitsWhenTheNoticeIsClosed
     store("item_14", "1");
     store("status", "1");
     store("score_id", "77");
-    peer.answer(kCheckUp, 401, R"({"type":"error","message":"Unauthenticated."})");
+    peer->answer(kCheckUp, 401, R"({"type":"error","message":"Unauthenticated."})");
     begin(0);
     engine->scenes().loadScene(1);  // the game scene with the timers running, as after the home button
     ASSERT_TRUE(runUntil([] { return APIManager::logOut; }, 3.0f));
@@ -274,10 +234,10 @@ TEST_F(BackgroundRequests, A401LogsOutWipingStorageAndQuitsWhenTheNoticeIsClosed
 }
 
 TEST_F(BackgroundRequests, TheWatchShowsTheOverlayWhenTheSiteFailsAndHidesItWhenItAnswers) {
-    peer.answer("/", 503, "down", "text/html");
+    peer->answer("/", 503, "down", "text/html");
     begin();
     ASSERT_TRUE(runUntil([&] { return shown(messages().internetCheckPanel); }, 1.0f));
-    peer.answer("/", 200, "<html>keepup</html>", "text/html");
+    peer->answer("/", 200, "<html>keepup</html>", "text/html");
     EXPECT_TRUE(runUntil([&] { return !shown(messages().internetCheckPanel); }, 5.5f));
 
     engine->reachability().setOverride(false);
@@ -297,9 +257,9 @@ TEST_F(BackgroundRequests, ADroppedProbeShowsTheOverlay) {
 }
 
 TEST_F(BackgroundRequests, ASiteThatNeverAnswersIsProbedAfreshEachTickAndLeavesTheOverlayAsItWas) {
-    peer.hold("/");
+    peer->hold("/");
     begin();
-    ASSERT_TRUE(runUntil([&] { return peer.waiting() == 1; }, 1.0f));
+    ASSERT_TRUE(runUntil([&] { return peer->waiting() == 1; }, 1.0f));
     run(16.0f);  // three more ticks, each past a 6 s time-out if it had not been replaced
     EXPECT_EQ(received("/").size(), 4u);
     EXPECT_EQ(engine->http().inFlight(), 1u);
