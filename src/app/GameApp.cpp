@@ -16,7 +16,7 @@
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/LinkOpener.h"
-#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/PreferenceStoreRecovery.h"
 #include "engine/render/ArtManifest.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
@@ -35,11 +35,11 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    store_ = engine::PreferenceStore::open(settings_.dataDir / "preferences.sqlite");
     engine_ = std::make_unique<engine::Engine>(
         seedFor(line_), line_.drive ? engine::LinkOpener::Mode::Record : engine::LinkOpener::Mode::Open);
     engine::Engine& engine = *engine_;
     engine.log().setEcho(true);
+    store_ = engine::openPreferenceStoreRecovering(settings_.dataDir / "preferences.sqlite", engine.log());
     engine::DeviceIdSources deviceSources;
     deviceSources.fallbackFile = settings_.dataDir / "device-id";
     const std::string deviceId =

@@ -223,7 +223,10 @@ Driver::Json Driver::prefs(const Json& command) {
         for (const auto& [key, value] : values.items()) {
             if (!value.is_string()) throw CommandError("value of \"" + key + "\" must be a string");
         }
-        for (const auto& [key, value] : values.items()) SuperSecured::Set(key, value.get<std::string>());
+        for (const auto& [key, value] : values.items()) {
+            if (!SuperSecured::Set(key, value.get<std::string>()))
+                throw CommandError("\"" + key + "\" not stored: " + store_.lastError());
+        }
     }
     Json entries = Json::object();
     int undecodable = 0;

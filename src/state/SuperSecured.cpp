@@ -191,38 +191,38 @@ void SuperSecured::configure(engine::PreferenceStore& store, std::string passwor
 
 std::uint64_t SuperSecured::keyDerivationCount() { return keyDerivations; }
 
-void SuperSecured::Set(std::string_view key, std::string_view value) { SetPref(key, value); }
+bool SuperSecured::Set(std::string_view key, std::string_view value) { return SetPref(key, value); }
 
-void SuperSecured::Set(std::string_view key, std::int32_t value) {
+bool SuperSecured::Set(std::string_view key, std::int32_t value) {
     std::array<char, 16> text{};
     const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-    SetPref(key, std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
+    return SetPref(key, std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
 }
 
-void SuperSecured::Set(std::string_view key, float value) {
+bool SuperSecured::Set(std::string_view key, float value) {
     const std::string text = FormatF3(value);
     if (text.empty()) {
         log("SuperSecured: " + std::string(key) + " not stored: the value is not a finite number");
-        return;
+        return false;
     }
-    SetPref(key, text);
+    return SetPref(key, text);
 }
 
-void SuperSecured::SetFloat(std::string_view key, std::string_view value) {
+bool SuperSecured::SetFloat(std::string_view key, std::string_view value) {
     const auto number = parseFloat(value);
     if (!number) {
         log("SuperSecured: " + std::string(key) + " not stored: the value is not a number");
-        return;
+        return false;
     }
-    Set(key, *number);
+    return Set(key, *number);
 }
 
-void SuperSecured::SetPref(std::string_view key, std::string_view value) {
+bool SuperSecured::SetPref(std::string_view key, std::string_view value) {
     // The store's writes are durable on return, so no separate save is needed here.
     engine::PreferenceStore& store = *configured().store;
-    if (!store.set(Encrypt(key), Encrypt(value))) {
-        log("SuperSecured: " + std::string(key) + " not stored: " + store.lastError());
-    }
+    if (store.set(Encrypt(key), Encrypt(value))) return true;
+    log("SuperSecured: " + std::string(key) + " not stored: " + store.lastError());
+    return false;
 }
 
 std::string SuperSecured::GetString(std::string_view keyName, std::string defaultValue) {

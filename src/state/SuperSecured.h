@@ -33,14 +33,16 @@ class SuperSecured {
     static void configure(engine::PreferenceStore& store, std::string passwordHash, std::string saltKey,
                           std::string viKey, engine::DebugLog& debugLog);
 
-    static void Set(std::string_view key, std::string_view value);
-    static void Set(std::string_view key, std::int32_t value);
+    /// Each setter returns whether the value is stored; a write that failed (a full disk, say) is also
+    /// logged, and leaves the earlier value in place.
+    static bool Set(std::string_view key, std::string_view value);
+    static bool Set(std::string_view key, std::int32_t value);
     /// A value that is not finite is not stored (and logged).
-    static void Set(std::string_view key, float value);
+    static bool Set(std::string_view key, float value);
     /// `value` is a number as text ("150", "12.5", "-3e2"); anything else is not stored (and logged).
-    static void SetFloat(std::string_view key, std::string_view value);
-    /// Durable when it returns; no save is needed after it.
-    static void SetPref(std::string_view key, std::string_view value);
+    static bool SetFloat(std::string_view key, std::string_view value);
+    /// Durable when it returns true; no save is needed after it.
+    static bool SetPref(std::string_view key, std::string_view value);
 
     static std::string GetString(std::string_view keyName, std::string defaultValue);
     /// The stored text must be a whole decimal 32-bit integer.

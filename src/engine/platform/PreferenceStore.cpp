@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <system_error>
 
 namespace engine {
@@ -37,6 +38,24 @@ std::string columnText(sqlite3_stmt* statement, int column) {
                 : std::string();
 }
 
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Every page of a store this small is read in well under a millisecond; a damaged one shows here
+// instead of failing some later write.
+std::optional<std::string> damageFound(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &raw, nullptr) != SQLITE_OK)
+        return sqlite3_errmsg(db);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> check(raw, sqlite3_finalize);
+    if (sqlite3_step(raw) != SQLITE_ROW) return sqlite3_errmsg(db);
+    std::string verdict = columnText(raw, 0);
+    if (verdict == "ok") return std::nullopt;
+    return verdict;
+}
+
 }  // namespace
 
 void PreferenceStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -69,13 +88,19 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::pa
         "PRAGMA journal_mode = WAL;"
         "PRAGMA synchronous = FULL;"
         "CREATE TABLE IF NOT EXISTS preferences (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
-    if (sqlite3_exec(db.get(), setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        throw PreferenceStoreError(where + sqlite3_errmsg(db.get()));
+    if (const int code = sqlite3_exec(db.get(), setup, nullptr, nullptr, nullptr); code != SQLITE_OK) {
+        throw PreferenceStoreError(where + sqlite3_errmsg(db.get()),
+                                   isDamage(code)
+                                       ? PreferenceStoreError::Cause::Damaged
+                                       : PreferenceStoreError::Cause::Unusable);
     }
+    if (const auto damage = damageFound(db.get()))
+        throw PreferenceStoreError(where + "damaged: " + *damage, PreferenceStoreError::Cause::Damaged);
     try {
         return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(db)));
     } catch (const PreferenceStoreError& error) {
-        throw PreferenceStoreError(where + error.what());
+        // The file reads as a database, but its preferences table is not ours.
+        throw PreferenceStoreError(where + error.what(), PreferenceStoreError::Cause::Damaged);
     }
 }
 

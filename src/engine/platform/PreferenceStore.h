@@ -17,7 +17,16 @@ namespace engine {
 /// The store could not be opened or created; the message names the file and the cause.
 class PreferenceStoreError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    enum class Cause {
+        Unusable,  ///< the place cannot hold a store (no folder, no access, a folder in the way)
+        Damaged,   ///< the file is there but is not a sound store: damaged, truncated or foreign
+    };
+    PreferenceStoreError(const std::string& message, Cause cause = Cause::Unusable)
+        : std::runtime_error(message), cause_(cause) {}
+    Cause cause() const { return cause_; }
+
+  private:
+    Cause cause_;
 };
 
 /// Text values under text names, kept in one SQLite file. Every write is its own transaction and is on
@@ -26,7 +35,8 @@ class PreferenceStoreError : public std::runtime_error {
 class PreferenceStore {
   public:
     /// Opens the file, creating it and its folder when missing. Throws PreferenceStoreError when the file
-    /// cannot be opened, created or read as a store (for instance a damaged or foreign file).
+    /// cannot be opened, created or read as a store; its cause is Damaged when the file is there but
+    /// damaged or foreign (every page is checked at open, so a damaged file is found now, not mid-game).
     /// The name ":memory:" opens a store that lives only in this process.
     static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& file);
 

@@ -52,7 +52,12 @@ TEST(PreferenceStore, RefusesFilesItCannotUse) {
         sqlite3_exec(db, "CREATE TABLE preferences (id INTEGER, data BLOB)", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    for (const char* name : {"garbage.sqlite", "plain-file/prefs.sqlite", "a-folder", "foreign.sqlite"}) {
+    using Cause = PreferenceStoreError::Cause;
+    const std::pair<const char*, Cause> cases[] = {{"garbage.sqlite", Cause::Damaged},
+                                                   {"plain-file/prefs.sqlite", Cause::Unusable},
+                                                   {"a-folder", Cause::Unusable},
+                                                   {"foreign.sqlite", Cause::Damaged}};
+    for (const auto& [name, cause] : cases) {
         SCOPED_TRACE(name);
         const auto file = folder / name;
         try {
@@ -60,6 +65,7 @@ TEST(PreferenceStore, RefusesFilesItCannotUse) {
             ADD_FAILURE() << "opened";
         } catch (const PreferenceStoreError& error) {
             EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+            EXPECT_EQ(error.cause(), cause) << error.what();
         }
     }
 }

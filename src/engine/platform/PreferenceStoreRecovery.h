@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/platform/PreferenceStore.h"
+
+namespace engine {
+
+class DebugLog;
+
+/// Opens the store at `file` as the game does at start: a damaged or foreign file does not stop the
+/// game. It is moved aside as "<file>.damaged" (then "-2", "-3", … so no earlier one is overwritten),
+/// together with its write-ahead log, a fresh store takes its place holding every entry SQLite could
+/// still read from it, and one line naming both files goes to `log`. Throws PreferenceStoreError only
+/// when no store can be opened at all (no folder, no access).
+std::unique_ptr<PreferenceStore> openPreferenceStoreRecovering(const std::filesystem::path& file, DebugLog& log);
+
+}  // namespace engine
