@@ -81,11 +81,11 @@ TEST_F(AdCards, AViewThatTimesOutIsTriedAgain) {
     peer->hold(kView);
     loadCards();
     ads().showhideAd(true);
-    run(20.5f);
+    run(19.5f);
     EXPECT_EQ(received(kView).size(), 2u);
+    EXPECT_TRUE(runUntil([&] { return received(kView).size() == 4; }, 3.0f)) << "tried again after the time-out";
     peer->releaseHeld();
-    ASSERT_TRUE(runUntil([&] { return details(0).isViewed; }, 3.0f));
-    EXPECT_EQ(received(kView).size(), 4u);
+    EXPECT_TRUE(runUntil([&] { return details(0).isViewed && details(1).isViewed; }, 3.0f));
 }
 
 TEST_F(AdCards, TheProductLinkAndTheCallOpenOnceTheirReportSucceedsThenWithoutReports) {
