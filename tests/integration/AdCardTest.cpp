@@ -15,8 +15,6 @@
 
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
 constexpr char kView[] = "/web/api/dorvik_ads_view";
 constexpr char kClick[] = "/web/api/dorvik_ads_view_click";
 constexpr char kCall[] = "/web/api/dorvik_ads_call_now";
@@ -39,7 +37,6 @@ class AdCards : public AdsFixture {
     void tap(int index, const char* control) {
         card(index)->find(control)->getComponent<engine::Button>()->click();
     }
-    bool loadingShown() { return MessageManager::insta->loadingBoxPanel->activeSelf(); }
 };
 
 TEST_F(AdCards, ShownCardsReportTheirViewOnceWithTheReportFields) {
@@ -57,7 +54,7 @@ TEST_F(AdCards, ShownCardsReportTheirViewOnceWithTheReportFields) {
                                                        {"user_name", "ada"},
                                                        {"type", R"(sports\events)"}}));
     EXPECT_EQ(test::formFields(views[1].body)[1].second, "2");
-    EXPECT_FALSE(loadingShown()) << "a view shows nothing";
+    EXPECT_FALSE(shown(messages().loadingBoxPanel)) << "a view shows nothing";
 }
 
 TEST_F(AdCards, BeforeAnyGameTheModeIsTest) {
@@ -94,11 +91,11 @@ TEST_F(AdCards, TheProductLinkAndTheCallOpenOnceTheirReportSucceedsThenWithoutRe
     peer->hold(kClick);
     tap(0, "clickAd");
     run(0.3f);
-    EXPECT_TRUE(loadingShown());
+    EXPECT_TRUE(shown(messages().loadingBoxPanel));
     EXPECT_TRUE(opened().empty()) << "the link waits for its report";
     peer->releaseHeld();
     ASSERT_TRUE(runUntil([&] { return details(0).isClicked; }, 2.0f));
-    EXPECT_FALSE(loadingShown());
+    EXPECT_FALSE(shown(messages().loadingBoxPanel));
     EXPECT_EQ(opened(), (std::vector<std::string>{"https://shop.example/1"}));
 
     tap(0, "clickAd");
@@ -122,7 +119,7 @@ TEST_F(AdCards, AFailedReportOpensNothingAndTheNextTapReportsAgain) {
     ASSERT_TRUE(runUntil([&] { return received(kClick).size() == 1; }, 1.0f));
     run(0.5f);
     EXPECT_TRUE(opened().empty());
-    EXPECT_FALSE(loadingShown());
+    EXPECT_FALSE(shown(messages().loadingBoxPanel));
     EXPECT_FALSE(details(0).isClicked);
     tap(0, "clickAd");
     EXPECT_TRUE(runUntil([&] { return received(kClick).size() == 2; }, 1.0f));
@@ -142,7 +139,7 @@ TEST_F(AdCards, OfflineTapsOpenAtOnceAndWithoutACustomerIdNothingHappens) {
     run(1.0f);
     EXPECT_EQ(opened().size(), 2u);
     EXPECT_TRUE(received(kClick).empty());
-    EXPECT_FALSE(loadingShown());
+    EXPECT_FALSE(shown(messages().loadingBoxPanel));
 }
 
 }  // namespace

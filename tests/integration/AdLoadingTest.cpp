@@ -19,14 +19,11 @@
 
 namespace {
 
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
 class AdLoading : public AdsFixture {
   public:
     std::string text(const std::string& path) {
         return object(path).getComponent<engine::Text>()->text();
     }
-    bool loadingShown() { return MessageManager::insta->loadingBoxPanel->activeSelf(); }
 };
 
 TEST_F(AdLoading, OneCardPerAdInListOrderUnderTheHiddenPanel) {
@@ -234,12 +231,12 @@ TEST_F(AdLoading, TheGateWaitsWithTheLoadingOverlayWhileALoadRuns) {
     ads().checkAdLoading();
     run(1.0f);
     EXPECT_EQ(scene().buildIndex(), 0);
-    EXPECT_TRUE(loadingShown());
+    EXPECT_TRUE(shown(messages().loadingBoxPanel));
 
     peer->releaseHeld();
     ASSERT_TRUE(runUntil([this] { return scene().buildIndex() == 1; }, 3.0f));
     EXPECT_TRUE(AdServer::allAdLoaded);
-    EXPECT_FALSE(loadingShown());
+    EXPECT_FALSE(shown(messages().loadingBoxPanel));
 }
 
 TEST_F(AdLoading, TheGateWaitsNoLongerThanTheLoadsOwnTimeOut) {
@@ -251,7 +248,7 @@ TEST_F(AdLoading, TheGateWaitsNoLongerThanTheLoadsOwnTimeOut) {
     run(19.4f);
     EXPECT_EQ(scene().buildIndex(), 0);
     EXPECT_TRUE(runUntil([this] { return scene().buildIndex() == 1; }, 1.0f));
-    EXPECT_FALSE(loadingShown());
+    EXPECT_FALSE(shown(messages().loadingBoxPanel));
 }
 
 TEST_F(AdLoading, TheGateEntersAtOnceOfflineOrWithNothingLoading) {
@@ -272,7 +269,7 @@ TEST_F(AdLoading, TheGateEntersAtOnceOfflineOrWithNothingLoading) {
     ads().checkAdLoading();
     frames(1);
     EXPECT_EQ(engine->scenes().activeScene().buildIndex(), 1);
-    EXPECT_FALSE(loadingShown());
+    EXPECT_FALSE(shown(messages().loadingBoxPanel));
 }
 
 TEST_F(AdLoading, TheSupportButtonCallsTheSupportLine) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,28 +8,20 @@
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/Reachability.h"
 #include "support/AdListPeer.h"
-#include "support/GameSceneFixture.h"
-#include "support/LoopbackPeer.h"
+#include "support/ServerPeerFixture.h"
 
 /// The home scene with its ad loader talking to a web site on loopback, on a device with a network and a
 /// stored customer id.
-class AdsFixture : public GameSceneFixture {
+class AdsFixture : public ServerPeerFixture {
   public:
     static constexpr char kList[] = "/web/api/dorvik_ads";
 
     void SetUp() override {
-        GameSceneFixture::SetUp();
-        peer = std::make_unique<test::LoopbackPeer>();
+        ServerPeerFixture::SetUp();
         settings.webApi = peer->url("/web/api/");
-        settings.webRoot = peer->url("/");
         settings.supportPhone = "+2348000000000";
         settings.deviceId = "device-1";
-        peer->answer("/", 200, "<html></html>", "text/html");
         store("customer_id", "42");
-    }
-    void begin(int scene = 0) {
-        start(scene);
-        engine->reachability().setOverride(true);
     }
     /// `count` ads with their pictures at /pics/<id>.png.
     void serveAds(int count) {
@@ -46,21 +36,15 @@ class AdsFixture : public GameSceneFixture {
     void servePicture(int id) {
         peer->answer("/pics/" + std::to_string(id) + ".png", 200, test::pngPicture(320, 200), "image/png");
     }
-
     bool loaded(float maxGameSeconds = 5.0f) {
         return runUntil([] { return AdServer::allAdLoaded; }, maxGameSeconds);
     }
+    /// The ad paths asked for: the reachability probe and the game server's requests left out.
     std::vector<std::string> paths() const {
         std::vector<std::string> sent;
         for (const auto& request : peer->received())
-            if (request.path != "/") sent.push_back(request.path);
+            if (request.path != "/" && request.path.rfind("/game/", 0) != 0) sent.push_back(request.path);
         return sent;
-    }
-    std::vector<test::ReceivedRequest> received(const std::string& path) const {
-        std::vector<test::ReceivedRequest> matching;
-        for (const auto& request : peer->received())
-            if (request.path == path) matching.push_back(request);
-        return matching;
     }
     AdServer& ads() { return *AdServer::insta; }
     /// A card alive under the panel, or nullptr.
@@ -75,7 +59,4 @@ class AdsFixture : public GameSceneFixture {
         return count;
     }
     const std::vector<std::string>& opened() { return engine->links().opened(); }
-
-    /// A new one for every SetUp, so that a table of cases starts each case afresh.
-    std::unique_ptr<test::LoopbackPeer> peer;
 };
