@@ -177,10 +177,6 @@ void setLoginFields(const Json& values) {
                                                             {"levelButtonNo", &APIManager::levelButtonNo}};
     if (!values.is_object()) throw CommandError("\"set\" takes an object of whole numbers");
     for (const auto& [key, value] : values.items()) {
-        if (key == "isTutorial") {
-            if (!value.is_boolean()) throw CommandError("isTutorial must be true or false");
-            continue;
-        }
         const auto field =
             std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
         if (field == std::end(fields)) throw CommandError("the login state has no settable field " + key);
@@ -195,10 +191,6 @@ void setLoginFields(const Json& values) {
         }
     }
     for (const auto& [key, value] : values.items()) {
-        if (key == "isTutorial") {
-            APIManager::isTutorial = value.get<bool>();
-            continue;
-        }
         const auto field =
             std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
         *field->second = value.get<std::int32_t>();

@@ -14,8 +14,7 @@ nlohmann::json describeGameState(engine::Engine& engine);
 std::string gameStateName(engine::Engine& engine);
 /// Places an object ("position") and sets its body's velocity ("velocity").
 void placeObject(engine::Engine& engine, const std::string& name, const nlohmann::json& command);
-/// Sets whole-number fields of the login state, e.g. the boosters chosen for the next game, and the
-/// flag isTutorial.
+/// Sets whole-number fields of the login state, e.g. the boosters chosen for the next game.
 void setLoginFields(const nlohmann::json& values);
 /// The sounds started since the last call.
 nlohmann::json takePlayedSounds(engine::Engine& engine);

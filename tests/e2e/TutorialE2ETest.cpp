@@ -36,16 +36,25 @@ bool visible(DrivenGame& game, const std::string& name) {
 
 }  // namespace
 
-TEST(TutorialE2E, PagesThenATutorialGameToItsGameOverWithNothingStoredThenRegisterGoesHome) {
+TEST(TutorialE2E, FromTheHomeMenuThroughThePagesToAGameOverWithNothingStoredThenBackHome) {
     TempFolder folder;
-    DrivenGame game({"--data-dir", folder.path().string(), "--seed", "5", "--scene", "1", "--set", "device.id=e2e-device"});
+    DrivenGame game({"--data-dir", folder.path().string(), "--seed", "5", "--set", "device.id=e2e-device"});
+    // A logged-in player with a stored result and best time, on the main menu.
     game.ok({{"cmd", "prefs"},
-             {"set", {{"Hours", "0"}, {"Seconds", "42"}, {"PracticeBestTime", "12.500"}, {"endTime", "x"}}}});
-    const Json before = game.ok({{"cmd", "prefs"}})["prefs"];
-
-    game.ok({{"cmd", "login"}, {"set", {{"isTutorial", true}}}});
-    game.ok({{"cmd", "load"}, {"scene", 2}});
+             {"set",
+              {{"login", "1"},
+               {"Hours", "0"},
+               {"Seconds", "42"},
+               {"PracticeBestTime", "12.500"},
+               {"endTime", "x"}}}});
+    game.ok({{"cmd", "load"}, {"scene", 0}});
     game.ok({{"cmd", "step"}, {"frames", 2}});
+    const Json before = game.ok({{"cmd", "prefs"}})["prefs"];
+    const Json loginBefore = game.ok({{"cmd", "state"}})["login"];
+
+    game.ok({{"cmd", "tap"}, {"name", "TutorialBtn(true)"}});
+    game.ok({{"cmd", "step"}, {"frames", 2}});
+    EXPECT_EQ(game.ok({{"cmd", "state"}})["login"]["isTutorial"], true);
     EXPECT_EQ(game.ok({{"cmd", "state"}})["tutorial_state"], "PAUSE");
     EXPECT_FALSE(visible(game, "PreviousTutorialBtn"));
     for (int page = 2; page <= 5; ++page) {
@@ -82,9 +91,12 @@ TEST(TutorialE2E, PagesThenATutorialGameToItsGameOverWithNothingStoredThenRegist
     EXPECT_TRUE(visible(game, "GameOverUI/RegisterBtn"));
     EXPECT_FALSE(visible(game, "GameOverNoTutorUI"));
     EXPECT_EQ(game.ok({{"cmd", "prefs"}})["prefs"], before) << "the tutorial stores nothing";
-    EXPECT_EQ(state["login"]["locSec"], 0) << "and records no result";
+    for (const char* result : {"locHour", "locMin", "locSec", "locmiliSec"})
+        EXPECT_EQ(state["login"][result], loginBefore[result]) << result << ": no result is recorded";
 
     game.ok({{"cmd", "tap"}, {"name", "GameOverUI/RegisterBtn"}});
     EXPECT_TRUE(game.ok({{"cmd", "until"}, {"cond", {{"scene", 0}}}, {"max_seconds", 1}})["met"]);
+    game.ok({{"cmd", "step"}, {"frames", 2}});
+    EXPECT_TRUE(visible(game, "MainMenuUI"));
     EXPECT_EQ(game.finish(), 0);
 }
