@@ -74,11 +74,12 @@ Answer Accounts::login(const FormBody& form, const std::string& address) {
         return Stored{account->id, q.text(0)};
     });
     // Unknown names are throttled like known ones, so the answers do not tell which accounts exist.
-    const std::string throttleKey =
-        stored ? "id " + std::to_string(stored->id) : "name " + form.text("email");
+    const std::string throttleKey = stored ? std::string("id ").append(std::to_string(stored->id))
+                                           : std::string("name ").append(form.text("email"));
     if (auto wait = throttle_.waitBeforeTry(throttleKey, address)) {
-        return Answer::error(429, "Too many failed logins. Please try again in " + std::to_string(*wait) +
-                                      (*wait == 1 ? " second." : " seconds."));
+        std::string message = "Too many failed logins. Please try again in ";
+        message.append(std::to_string(*wait)).append(*wait == 1 ? " second." : " seconds.");
+        return Answer::error(429, message);
     }
     // The slow check runs outside the database lock.
     if (!stored || !PasswordHash::matches(form.text("password"), stored->hash)) {
@@ -105,7 +106,7 @@ Answer Accounts::login(const FormBody& form, const std::string& address) {
 }
 
 std::string Accounts::lifetimeModifier() const {
-    return "-" + std::to_string(settings_.tokenLifetimeSeconds) + " seconds";
+    return std::string("-").append(std::to_string(settings_.tokenLifetimeSeconds)).append(" seconds");
 }
 
 std::optional<std::int64_t> Accounts::authenticate(const std::string& authorizationHeader) {

@@ -23,9 +23,10 @@ void refuseBrowserPages(const httplib::Request& request) {
         throw AdminError(403, "the admin surface refuses requests from web pages");
     if (request.has_header("Host")) {
         const std::string host = request.get_header_value("Host");
-        const std::string port = ":" + std::to_string(request.local_port);
+        const std::string port = std::string(":").append(std::to_string(request.local_port));
         bool loopbackName = false;
-        for (const char* name : {"127.0.0.1", "localhost", "[::1]"}) loopbackName |= host == name + port;
+        for (const char* name : {"127.0.0.1", "localhost", "[::1]"})
+            loopbackName |= host == std::string(name).append(port);
         if (!loopbackName) throw AdminError(403, "the admin surface answers only to its loopback address");
     }
     if (request.method == "POST") {
