@@ -45,8 +45,10 @@ TEST_F(AdCards, ShownCardsReportTheirViewOnceWithTheReportFields) {
     ads().showhideAd(true);
     ASSERT_TRUE(runUntil([&] { return details(0).isViewed && details(1).isViewed; }, 2.0f));
     run(7.0f);
-    const auto views = received(kView);
+    auto views = received(kView);
     ASSERT_EQ(views.size(), 2u);
+    // The two cards' reports travel side by side and may arrive in either order.
+    if (test::formFields(views[0].body)[1].second != "1") std::swap(views[0], views[1]);
     EXPECT_EQ(test::formFields(views[0].body), (Fields{{"customer_id", "42"},
                                                        {"ad_id", "1"},
                                                        {"ip_address", "device-1"},
