@@ -65,13 +65,7 @@ void Ball::update() {
         if (line && line->gameObject().activeSelf()) line->gameObject().setActive(false);
     }
     if (state != GameManager::GameStates::PLAY) return;
-
-    engine::Vec2 velocity = rb->velocity();
-    if (velocity.x > BallForce) rb->setVelocity({BallForce, velocity.y});
-    velocity = rb->velocity();
-    if (velocity.x < -BallForce) rb->setVelocity({-BallForce, velocity.y});
-    velocity = rb->velocity();
-    if (velocity.y > BallForce) rb->setVelocity({velocity.x, BallForce});
+    holdSpeedLimits();
 
     if (!HasAbility) return;
     sec = whole(gameClock());
@@ -80,6 +74,21 @@ void Ball::update() {
     if (sec < end && IsBallAbilityActived) showAbilitySeconds(end - whole(gameClock()));
     if (IsBallAbilityActived && IsCoconutBall) startTask(RendererArc());
     if (sec > end && IsBallAbilityActived) TurnOffAbility();
+}
+
+// A long frame runs several physics steps: a kick in the first of them must not carry the ball at the
+// kick's full speed through the rest, so the limits hold before every step as well as once a frame.
+void Ball::fixedUpdate() {
+    if (PlayState::current(engine()) == GameManager::GameStates::PLAY) holdSpeedLimits();
+}
+
+void Ball::holdSpeedLimits() {
+    engine::Vec2 velocity = rb->velocity();
+    if (velocity.x > BallForce) rb->setVelocity({BallForce, velocity.y});
+    velocity = rb->velocity();
+    if (velocity.x < -BallForce) rb->setVelocity({-BallForce, velocity.y});
+    velocity = rb->velocity();
+    if (velocity.y > BallForce) rb->setVelocity({velocity.x, BallForce});
 }
 
 void Ball::TurnOnAbility() {

@@ -52,6 +52,7 @@ class Ball : public engine::Component {
     void onDisable() override;
     void start() override;
     void update() override;
+    void fixedUpdate() override;
     void onContactEnter(const engine::Contact& contact) override;
     void onContactStay(const engine::Contact& contact) override;
     void onContactExit(const engine::Contact& contact) override;
@@ -72,6 +73,8 @@ class Ball : public engine::Component {
     engine::Vec2 CalculateLinePoint(float t) const;
 
   private:
+    /// Caps the horizontal speed and the upward speed at `BallForce`; the fall has no limit.
+    void holdSpeedLimits();
     float now() const;
     void hideAbilityBadge();
     void showAbilitySeconds(std::int32_t seconds);

@@ -165,3 +165,50 @@ TEST_F(BallBehaviour, CoconutPathStartsAtTheBallAndFallsWithUnscaledGravity) {
     EXPECT_NEAR(points[10].x, 1.0f + 2.0f, 1e-4f);
     EXPECT_NEAR(points[10].y, 2.0f + 3.0f - 0.5f * b.SystemGravity, 1e-4f);
 }
+
+namespace {
+
+/// Records the ball's position and speed limit before every physics step.
+struct StepRecorder : engine::Component {
+    struct Sample {
+        engine::Vec2 position;
+        float limit;
+    };
+    std::vector<Sample> samples;
+    void fixedUpdate() override { samples.push_back({gameObject().position(), Ball::Instance->BallForce}); }
+};
+
+}  // namespace
+
+// A long frame runs several physics steps; the limits must hold in each of them, not once a frame. The
+// drop heights put the kick on every step of a frame.
+TEST_F(BallBehaviour, AKickStaysWithinTheSpeedLimitsAtEveryPhysicsStepWhateverTheFrameRate) {
+    for (const int framesPerSecond : {60, 30, 20}) {
+        for (const float height : {3.0f, 3.1f, 3.2f}) {
+            SCOPED_TRACE(testing::Message() << framesPerSecond << " fps, dropped from " << height);
+            TearDown();
+            SetUp();
+            startPlaying();
+            frames(2);  // the opening push has acted
+            const engine::Vec2 feet = PlayerController::Instance->gameObject().position();
+            ball().rb->setPosition({feet.x + 0.2f, feet.y + height});
+            ball().rb->setVelocity({0.0f, 0.0f});
+            auto& recorder = ball().gameObject().addComponent<StepRecorder>();
+            for (int i = 0; i < 2 * framesPerSecond; ++i)
+                engine->frame(1.0f / static_cast<float>(framesPerSecond));
+
+            float lowest = recorder.samples.front().position.y;
+            bool kicked = false;
+            for (std::size_t i = 1; i < recorder.samples.size(); ++i) {
+                const auto& [from, limit] = recorder.samples[i - 1];
+                const engine::Vec2 to = recorder.samples[i].position;
+                const float reach = limit * engine::Time::kFixedDeltaTime * 1.01f;
+                EXPECT_LE(std::fabs(to.x - from.x), reach) << "step " << i;
+                EXPECT_LE(to.y - from.y, reach) << "step " << i;
+                lowest = std::min(lowest, to.y);
+                kicked = kicked || to.y > lowest + 0.3f;
+            }
+            EXPECT_TRUE(kicked) << "the ball never bounced off the footballer";
+        }
+    }
+}
