@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,7 @@ class APIManager : public engine::Component {
     static APIManager* insta;
 
     std::string serverURL;  ///< the game server's base address, ending in "/"; endpoint names follow it
+    std::string deviceId;   ///< the device's identifier as the servers know it
     std::string appVersion = installedAppVersion();  ///< compared with the published version
     static constexpr double kVersionTimeoutSeconds = 15.0;
 
@@ -66,6 +68,27 @@ class APIManager : public engine::Component {
     static void checkLevel(const std::string& levelName, std::int32_t levelId, std::int32_t rating,
                            bool login);
 
+    /// Sends the registration form when there is a network. A made account is not logged in: the login
+    /// panel opens.
+    void userRegister();
+    /// Sends the login form when there is a network and both login values have been taken from their
+    /// fields; a successful login installs the account and restarts the background work.
+    void userLogin();
+    /// Whether a user name (an e-mail address) is still free: `callback(true)` when it is, `callback(false)`
+    /// when it is taken; no answer in time and every other outcome call nothing. The task belongs to the
+    /// form field that asked, so hiding the field stops it.
+    engine::Task<> checkUserName(std::string username, std::function<void(bool)> callback);
+    engine::Task<> checkEmail(std::string emailID, std::function<void(bool)> callback);
+
+    /// The shop's Store button: opens the shop once the server's store state has arrived.
+    void StoreBtn();
+    /// Buys the confirmed item (its number as text).
+    void itmBuyButton(const std::string& itemID);
+    /// The booster choice's play button: asks to open a competitive game.
+    void startCompBtn();
+    /// Ends the unfinished competitive game the server reported, then plays.
+    void overridePlayBtn();
+
     /// Sends the finished competitive game's result; the result stays stored until the server records it.
     void submitScoreBtn();
 
@@ -80,6 +103,10 @@ class APIManager : public engine::Component {
 
   private:
     engine::Task<> askVersion();
+    engine::Task<> registration();
+    engine::Task<> login();
+    engine::Task<> checkAvailability(std::string endpoint, std::string field, std::string value,
+                                     std::function<void(bool)> callback);
 
     bool isFirstInstance_ = false;
     engine::TaskHandle versionQuery_;

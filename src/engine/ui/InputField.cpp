@@ -22,20 +22,57 @@ constexpr std::string_view kEmailSymbols = "!#$%&'*+-/=?^_`{|}~.";
 
 bool isAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool isContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+/// The byte offset of the character before `pos`; the text holds only well-formed characters.
+std::size_t previousBoundary(const std::string& text, std::size_t pos) {
+    if (pos == 0) return 0;
+    --pos;
+    while (pos > 0 && isContinuation(text[pos])) --pos;
+    return pos;
+}
+
+std::size_t nextBoundary(const std::string& text, std::size_t pos) {
+    if (pos >= text.size()) return text.size();
+    ++pos;
+    while (pos < text.size() && isContinuation(text[pos])) ++pos;
+    return pos;
+}
+
+/// The byte offset of character `index` (the end when the text is shorter).
+std::size_t offsetOfCharacter(const std::string& text, std::size_t index) {
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < index && pos < text.size(); ++i) pos = nextBoundary(text, pos);
+    return pos;
+}
+
+std::string bullets(std::size_t count) {
+    std::string shown;
+    for (std::size_t i = 0; i < count; ++i) shown += kBullet;
+    return shown;
+}
 
 }  // namespace
 
 void InputField::setText(std::string_view text) {
     std::string previous = text_;
-    text_ = accepted({}, text);
+    text_.clear();
+    text_ = accepted(text);
+    caret_ = text_.size();
     changed(std::move(previous));
 }
 
-std::string InputField::displayText() const {
-    if (!masked()) return text_;
-    std::string bullets;
-    for (std::size_t i = Utf8::length(text_); i > 0; --i) bullets += kBullet;
-    return bullets;
+std::string InputField::displayText() const { return masked() ? bullets(Utf8::length(text_)) : text_; }
+
+std::string InputField::drawnText() const {
+    const std::string before = text_.substr(0, caret_);
+    const std::string after = text_.substr(caret_);
+    if (masked()) return bullets(Utf8::length(before) + Utf8::length(composition_) + Utf8::length(after));
+    return before + composition_ + after;
+}
+
+std::size_t InputField::drawnCaretIndex() const {
+    return Utf8::length(std::string_view(text_).substr(0, caret_)) + Utf8::length(composition_);
 }
 
 void InputField::setContentType(ContentType type) {
@@ -55,15 +92,16 @@ void InputField::setPlaceholder(Graphic* placeholder) {
 
 void InputField::refreshShown() {
     if (textComponent_) textComponent_->setText(displayText());
-    if (placeholder_) placeholder_->setEnabled(text_.empty());
+    if (placeholder_) placeholder_->setEnabled(text_.empty() && composition_.empty());
 }
 
 void InputField::setCharacterLimit(int limit) { characterLimit_ = std::max(0, limit); }
 
-std::string InputField::accepted(std::string base, std::string_view candidate) const {
-    std::size_t count = Utf8::length(base);
-    bool hasAt = base.find('@') != std::string::npos;
-    bool hasPoint = base.find('.') != std::string::npos;
+std::string InputField::accepted(std::string_view candidate) const {
+    std::size_t count = Utf8::length(text_);
+    bool hasAt = text_.find('@') != std::string::npos;
+    bool hasPoint = text_.find('.') != std::string::npos;
+    std::string taken;
     for (std::size_t pos = 0; pos < candidate.size();) {
         const char32_t c = Utf8::next(candidate, pos);
         if (c < 0x20 || c == 0x7F || c == Utf8::kReplacement) continue;  // one line of clean text
@@ -96,14 +134,17 @@ std::string InputField::accepted(std::string base, std::string_view candidate) c
         if (!take) continue;
         hasAt = hasAt || c == '@';
         hasPoint = hasPoint || c == '.';
-        Utf8::append(base, c);
+        Utf8::append(taken, c);
         ++count;
     }
-    return base;
+    return taken;
 }
 
 void InputField::changed(std::string previous) {
-    if (text_ == previous) return;
+    if (text_ == previous) {
+        refreshShown();
+        return;
+    }
     refreshShown();
     const std::vector<Listener> listeners = valueChanged_;
     const std::string now = text_;
@@ -118,17 +159,65 @@ void InputField::deactivate() {
     if (focused_) ui().clearFocus();
 }
 
+void InputField::setFocused(bool focused) {
+    focused_ = focused;
+    if (!focused && !composition_.empty()) {
+        composition_.clear();
+        refreshShown();
+    }
+}
+
 void InputField::insert(std::string_view utf8) {
+    composition_.clear();
     std::string previous = text_;
-    text_ = accepted(text_, utf8);
+    const std::string taken = accepted(utf8);
+    text_.insert(caret_, taken);
+    caret_ += taken.size();
     changed(std::move(previous));
 }
 
 void InputField::backspace() {
-    if (text_.empty()) return;
+    if (caret_ == 0) return;
     std::string previous = text_;
-    Utf8::popBack(text_);
+    const std::size_t from = previousBoundary(text_, caret_);
+    text_.erase(from, caret_ - from);
+    caret_ = from;
     changed(std::move(previous));
+}
+
+void InputField::deleteForward() {
+    if (caret_ >= text_.size()) return;
+    std::string previous = text_;
+    text_.erase(caret_, nextBoundary(text_, caret_) - caret_);
+    changed(std::move(previous));
+}
+
+void InputField::moveCaret(CaretMove move) {
+    switch (move) {
+        case CaretMove::Left:
+            caret_ = previousBoundary(text_, caret_);
+            break;
+        case CaretMove::Right:
+            caret_ = nextBoundary(text_, caret_);
+            break;
+        case CaretMove::Home:
+            caret_ = 0;
+            break;
+        case CaretMove::End:
+            caret_ = text_.size();
+            break;
+    }
+}
+
+void InputField::setComposition(std::string_view utf8) {
+    std::string composing;
+    // Only characters the field would take are shown while composing.
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t c = Utf8::next(utf8, pos);
+        if (c >= 0x20 && c != 0x7F && c != Utf8::kReplacement) Utf8::append(composing, c);
+    }
+    composition_ = std::move(composing);
+    refreshShown();
 }
 
 void InputField::notifyEndEdit() {
@@ -137,32 +226,78 @@ void InputField::notifyEndEdit() {
     for (const Listener& listener : listeners) listener(now);
 }
 
+void InputField::notifySubmit() {
+    const std::vector<std::function<void()>> listeners = submit_;
+    for (const auto& listener : listeners) listener();
+}
+
+void InputField::pointerDown(Vec2 screenPoint) {
+    // Without measures of the text as it stands the caret goes to the end.
+    if (laidOut_ != drawnText() || pixelsPerUnit_ <= 0.0f) {
+        caret_ = text_.size();
+        return;
+    }
+    if (!composition_.empty()) return;
+    const float x = (screenPoint.x - textLeft_) / pixelsPerUnit_;
+    std::size_t index = 0;
+    float left = 0.0f;
+    for (const float right : shownStops_) {
+        if (x < (left + right) * 0.5f) break;
+        ++index;
+        left = right;
+    }
+    caret_ = offsetOfCharacter(text_, firstShown_ + index);
+}
+
 void InputField::click() { activate(); }
 
 void InputField::draw(UiPainter& painter, const UiFrame& frame) {
     if (!textComponent_) return;
-    std::string shown = displayText();
+    const std::string full = drawnText();
+    std::vector<std::size_t> bounds;
+    for (std::size_t pos = 0; pos < full.size(); pos = nextBoundary(full, pos)) bounds.push_back(pos);
+    bounds.push_back(full.size());
+    const std::size_t count = bounds.size() - 1;
+    const std::size_t caret = std::min(drawnCaretIndex(), count);
     const float room = textComponent_->rectTransform().rectFor(frame.rect.size).size.x;
-    float width = painter.measureLine(*textComponent_, shown);
-    // A long text keeps its end in view, where typing happens.
-    while (width > room && !shown.empty()) {
-        std::size_t pos = 0;
-        Utf8::next(shown, pos);
-        shown.erase(0, pos);
-        width = painter.measureLine(*textComponent_, shown);
+    const auto width = [&](std::size_t from, std::size_t to) {
+        return painter.measureLine(*textComponent_, std::string_view(full).substr(bounds[from], bounds[to] - bounds[from]));
+    };
+
+    // The shown part keeps the caret in view and fills the field when the text allows.
+    firstShown_ = std::min({firstShown_, caret, count});
+    while (firstShown_ < caret && width(firstShown_, caret) > room) ++firstShown_;
+    while (firstShown_ > 0 && width(firstShown_ - 1, count) <= room) --firstShown_;
+    std::size_t last = count;
+    while (last > caret && width(firstShown_, last) > room) --last;
+    std::string shown = full.substr(bounds[firstShown_], bounds[last] - bounds[firstShown_]);
+    caretX_ = width(firstShown_, caret);
+    if (textComponent_->text() != shown) {
+        textComponent_->setText(std::move(shown));
+        shownStops_.clear();
+        for (std::size_t i = firstShown_ + 1; i <= last; ++i) shownStops_.push_back(width(firstShown_, i));
     }
-    if (textComponent_->text() != shown) textComponent_->setText(std::move(shown));
-    shownWidth_ = width;
+    laidOut_ = full;
+    const UiFrame textFrame = textComponent_->rectTransform().frameIn(frame);
+    const UiRect screen = textFrame.screenBounds();
+    textLeft_ = screen.min.x;
+    pixelsPerUnit_ = textFrame.rect.size.x > 0.0f ? screen.size.x / textFrame.rect.size.x : 0.0f;
 }
 
 void InputField::drawOverlay(UiPainter& painter, const UiFrame& frame) {
     if (!focused_ || !textComponent_ || !textComponent_->gameObject().activeInHierarchy()) return;
-    const double blink = std::fmod(engine().time().unscaledTime, 1.0);
-    if (blink >= 0.55) return;
     const UiFrame textFrame = textComponent_->rectTransform().frameIn(frame);
     const float height = textComponent_->fontSize() * 1.15f;
-    const float x = textFrame.rect.min.x + shownWidth_ + 2.0f;
     const float y = textFrame.rect.center().y - height * 0.5f;
+    if (!composition_.empty()) {
+        // The composed part ends at the caret; a line under it says it is not typed yet.
+        const float composed = std::min(caretX_, painter.measureLine(*textComponent_, composition_));
+        painter.fillRect(textFrame, {{textFrame.rect.min.x + caretX_ - composed, y - 2.0f}, {composed, 3.0f}},
+                         caretColor_);
+    }
+    const double blink = std::fmod(engine().time().unscaledTime, 1.0);
+    if (blink >= 0.55) return;
+    const float x = textFrame.rect.min.x + caretX_ + 2.0f;
     painter.fillRect(textFrame, {{x, y}, {3.0f, height}}, caretColor_);
 }
 

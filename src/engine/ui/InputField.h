@@ -25,13 +25,17 @@ enum class ContentType {
     Pin,            ///< digits, shown as bullets
 };
 
-/// A one-line text field. A click focuses it (the system's text input starts); typed text, pasting and
-/// backspace edit it at its end; Enter, Escape or a click elsewhere ends the edit. Every change of the
-/// text runs the value-changed listeners once, the end of an edit runs the end-edit listeners.
+/// A one-line text field. A click focuses it (the system's text input starts, and with it the on-screen
+/// keyboard where there is one) and puts the caret at the clicked character. Typed and pasted text goes
+/// in at the caret; the arrow keys, Home and End move it; Backspace and Delete remove the character
+/// before or after it. Text being composed in an input method shows at the caret, underlined, until it
+/// is committed. Enter ends the edit and then submits (the submit listeners run); Escape, Tab or a click
+/// elsewhere only ends it. Every change of the text runs the value-changed listeners once, the end of
+/// an edit runs the end-edit listeners.
 ///
 /// The shown text is drawn by `textComponent` (bullets "•" for passwords: the real text is never put
-/// into a text element; a text too long for the field shows its end), `placeholder` shows while the
-/// field is empty.
+/// into a text element; a text too long for the field shows the part around the caret), `placeholder`
+/// shows while the field is empty.
 class InputField : public Selectable {
   public:
     using Listener = std::function<void(const std::string&)>;
@@ -61,6 +65,8 @@ class InputField : public Selectable {
 
     void addValueChangedListener(Listener listener) { valueChanged_.push_back(std::move(listener)); }
     void addEndEditListener(Listener listener) { endEdit_.push_back(std::move(listener)); }
+    /// Run after the end of an edit that Enter finished: the form the field belongs to is sent.
+    void addSubmitListener(std::function<void()> listener) { submit_.push_back(std::move(listener)); }
 
     bool focused() const { return focused_; }
     /// Focuses the field as a click does.
@@ -68,24 +74,39 @@ class InputField : public Selectable {
     /// Ends the edit (end-edit listeners run) if the field is focused.
     void deactivate();
 
-    /// Editing from the keyboard while focused (called by the Ui).
+    /// Where the caret stands: a byte offset into `text()` at a character boundary.
+    std::size_t caret() const { return caret_; }
+    enum class CaretMove { Left, Right, Home, End };
+
+    /// Editing from the keyboard while focused (called by the Ui). Inserting commits any composition.
     void insert(std::string_view utf8);
     void backspace();
+    void deleteForward();
+    void moveCaret(CaretMove move);
+    /// The input method's text being composed (empty when it ends); shown, not yet part of the text.
+    void setComposition(std::string_view utf8);
+    const std::string& composition() const { return composition_; }
     /// Focus changes from the Ui; `setFocused(false)` does not end the edit by itself.
-    void setFocused(bool focused) { focused_ = focused; }
+    void setFocused(bool focused);
     void notifyEndEdit();
+    void notifySubmit();
 
+    void pointerDown(Vec2 screenPoint) override;
     void click() override;
     std::string_view kind() const override { return "input"; }
     void draw(UiPainter& painter, const UiFrame& frame) override;
     void drawOverlay(UiPainter& painter, const UiFrame& frame) override;
 
   private:
-    /// `candidate` with only the characters this field takes, appended to `base`.
-    std::string accepted(std::string base, std::string_view candidate) const;
+    /// The characters of `candidate` that this field takes when they join the current text.
+    std::string accepted(std::string_view candidate) const;
     void changed(std::string previous);
     /// Puts the shown text (bullets for a password) into the text element and the placeholder in step.
     void refreshShown();
+    /// The text as drawn: bullets for a password, the composition at the caret.
+    std::string drawnText() const;
+    /// Characters of the drawn text before the caret.
+    std::size_t drawnCaretIndex() const;
 
     std::string text_;
     ContentType contentType_ = ContentType::Standard;
@@ -95,8 +116,18 @@ class InputField : public Selectable {
     Color caretColor_{255, 255, 255, 255};
     std::vector<Listener> valueChanged_;
     std::vector<Listener> endEdit_;
+    std::vector<std::function<void()>> submit_;
+    std::size_t caret_ = 0;
+    std::string composition_;
     bool focused_ = false;
-    float shownWidth_ = 0.0f;  ///< canvas units of the text drawn last, where the caret stands
+    // What the last draw showed, for the caret and for clicks: the first drawn character shown, the
+    // caret's offset from the text's left edge, and each shown character's right edge (canvas units).
+    std::string laidOut_;  ///< the drawn text those measures are of
+    std::size_t firstShown_ = 0;
+    float caretX_ = 0.0f;
+    std::vector<float> shownStops_;
+    float textLeft_ = 0.0f;  ///< screen pixels
+    float pixelsPerUnit_ = 1.0f;
 };
 
 }  // namespace engine

@@ -99,21 +99,49 @@ bool PointerRouter::wheel(Vec2 screenPoint, float notches) {
 }
 
 bool PointerRouter::key(std::int32_t keycode, std::uint16_t modifiers) {
-    if (!focused_) return false;
+    InputField* field = focused_;
+    if (!field) return false;
+    // While an input method composes, its own keys (arrows, Enter, Backspace) edit the composition.
+    if (!field->composition().empty()) return true;
     switch (keycode) {
         case SDLK_BACKSPACE:
-            focused_->backspace();
+            field->backspace();
+            break;
+        case SDLK_DELETE:
+            field->deleteForward();
+            break;
+        case SDLK_LEFT:
+            field->moveCaret(InputField::CaretMove::Left);
+            break;
+        case SDLK_RIGHT:
+            field->moveCaret(InputField::CaretMove::Right);
+            break;
+        case SDLK_HOME:
+            field->moveCaret(InputField::CaretMove::Home);
+            break;
+        case SDLK_END:
+            field->moveCaret(InputField::CaretMove::End);
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-        case SDLK_ESCAPE:
-        case SDLK_TAB:
             clearFocus();
+            // The end of the edit may have hidden the field (and with it its form).
+            if (field->isActiveAndEnabled()) field->notifySubmit();
+            break;
+        case SDLK_ESCAPE:
+            clearFocus();
+            break;
+        case SDLK_TAB:
+            if (InputField* next = ui_.neighbourField(*field, (modifiers & KMOD_SHIFT) != 0)) {
+                focus(*next);
+            } else {
+                clearFocus();
+            }
             break;
         case SDLK_v:
             if (modifiers & KMOD_CTRL) {
                 if (char* pasted = SDL_GetClipboardText()) {
-                    focused_->insert(pasted);
+                    field->insert(pasted);
                     SDL_free(pasted);
                 }
             }
@@ -130,11 +158,24 @@ bool PointerRouter::text(std::string_view utf8) {
     return true;
 }
 
+bool PointerRouter::composition(std::string_view utf8) {
+    if (!focused_) return false;
+    focused_->setComposition(utf8);
+    return true;
+}
+
 void PointerRouter::focus(InputField& field) {
     if (focused_ == &field) return;
     clearFocus();
     focused_ = &field;
     field.setFocused(true);
+    // The input method places its candidates by the field; phones show their keyboard.
+    if (const auto frame = ui_.frameOf(field.gameObject())) {
+        const UiRect bounds = frame->screenBounds();
+        SDL_Rect area{static_cast<int>(bounds.min.x), static_cast<int>(bounds.min.y),
+                      static_cast<int>(bounds.size.x), static_cast<int>(bounds.size.y)};
+        SDL_SetTextInputRect(&area);
+    }
     SDL_StartTextInput();
 }
 

@@ -31,9 +31,12 @@ class PointerRouter {
     bool up(PointerId pointer, Vec2 screenPoint);
     bool wheel(Vec2 screenPoint, float notches);
 
-    /// Keys for the focused field; true when a field is focused (it takes every key).
+    /// Keys for the focused field; true when a field is focused (it takes every key). Enter ends the
+    /// edit and submits, Tab and Shift+Tab move to the next or previous field a person can reach.
     bool key(std::int32_t keycode, std::uint16_t modifiers);
     bool text(std::string_view utf8);
+    /// The input method's text being composed for the focused field.
+    bool composition(std::string_view utf8);
 
     InputField* focused() const { return focused_; }
     /// Focuses `field`, ending the edit of the one focused before.

@@ -285,6 +285,8 @@ bool Ui::handleEvent(const SDL_Event& event) {
             return false;
         case SDL_TEXTINPUT:
             return router_.text(event.text.text);
+        case SDL_TEXTEDITING:
+            return router_.composition(event.edit.text);
         default:
             return false;
     }

@@ -76,6 +76,9 @@ class Ui {
     void focus(InputField& field) { router_.focus(field); }
     /// Ends the focused field's edit.
     void clearFocus() { router_.clearFocus(); }
+    /// The input field after `from` (before it when `backwards`) among those a person could click now,
+    /// in drawing order, wrapping around; nullptr when `from` is the only one.
+    InputField* neighbourField(const InputField& from, bool backwards) const;
 
     /// The topmost element that catches the pointer at a screen point, or nullptr.
     GameObject* elementAt(Vec2 screenPoint) const;

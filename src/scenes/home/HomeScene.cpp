@@ -14,6 +14,8 @@
 #include "scenes/GameSettings.h"
 #include "scenes/game/AdPanel.h"
 #include "scenes/home/HomeScreen.h"
+#include "scenes/home/AccountPanels.h"
+#include "scenes/home/HomeLayout.h"
 #include "scenes/home/MessageOverlays.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
@@ -43,7 +45,9 @@ void buildAudioManager(engine::Scene& scene, const GameSettings& settings) {
 }  // namespace
 
 void buildHomeScene(engine::Scene& scene, const GameSettings& settings) {
-    scene.create("APIManager").addComponent<APIManager>().serverURL = settings.gameApi;
+    auto& api = scene.create("APIManager").addComponent<APIManager>();
+    api.serverURL = settings.gameApi;
+    api.deviceId = settings.deviceId;
     auto& background = scene.create("ContinueAPI").addComponent<ContinueAPI>();
     background.serverURL = settings.gameApi;
     background.websiteURL = settings.webRoot;
@@ -64,5 +68,6 @@ void buildHomeScene(engine::Scene& scene, const GameSettings& settings) {
     home.SoundsOff = "ui/sound_off";
     home.BadgeImages = scene.engine().renderer().textures().manifest().order("badges");
     homeObject.addComponent<HomeBackKey>();
-    buildHomeScreen(scene, home);
+    const HomeLayout layout = buildHomeScreen(scene, home);
+    buildAccountPanels(scene, layout);
 }

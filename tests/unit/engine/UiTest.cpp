@@ -685,3 +685,130 @@ TEST_F(PagedViewFixture, OnePageShowsNoPageControls) {
     EXPECT_FALSE(child("PageDots").activeSelf());
     EXPECT_FALSE(ui().arrowKey(1));
 }
+
+namespace {
+
+void pressKey(Ui& ui, SDL_Keycode code, Uint16 modifiers = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = code;
+    event.key.keysym.mod = modifiers;
+    ui.handleEvent(event);
+}
+
+void compose(Ui& ui, const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTEDITING;
+    SDL_strlcpy(event.edit.text, text, sizeof(event.edit.text));
+    ui.handleEvent(event);
+}
+
+}  // namespace
+
+TEST_F(UiFixture, TheCaretMovesByCharactersAndEditsHappenWhereItStands) {
+    auto field = UiFactory::inputField(*canvas, "NameField", "Name");
+    field.rect.place(Anchor::kCenter, {0, 0}, {700, 96});
+    click(centerOf(field.object));
+    typeKeys("naïve");
+    for (int i = 0; i < 3; ++i) pressKey(ui(), SDLK_LEFT);
+    pressKey(ui(), SDLK_BACKSPACE);  // the "a" before "ïve"
+    EXPECT_EQ(field.part.text(), "nïve");
+    pressKey(ui(), SDLK_DELETE);  // the two-byte "ï"
+    EXPECT_EQ(field.part.text(), "nve");
+    typeKeys("aï");
+    EXPECT_EQ(field.part.text(), "naïve");
+    pressKey(ui(), SDLK_HOME);
+    pressKey(ui(), SDLK_BACKSPACE);  // nothing before the start
+    pressKey(ui(), SDLK_DELETE);
+    pressKey(ui(), SDLK_END);
+    pressKey(ui(), SDLK_RIGHT);
+    typeKeys("!");
+    EXPECT_EQ(field.part.text(), "aïve!");
+
+    // A click puts the caret at the clicked character.
+    draw();
+    const UiRect text = ui().frameOf(field.object.find("Text")->getComponent<Text>()->gameObject())->screenBounds();
+    click({text.min.x + 1.0f, text.center().y});
+    typeKeys("<");
+    EXPECT_EQ(field.part.text(), "<aïve!");
+}
+
+TEST_F(UiFixture, ALongTextShowsThePartAroundTheCaret) {
+    auto field = UiFactory::inputField(*canvas, "AddressField", "Address");
+    field.rect.place(Anchor::kCenter, {0, 0}, {400, 96});
+    click(centerOf(field.object));
+    typeKeys("start-of-a-very-long-address-");  // one text event holds 31 bytes
+    typeKeys("that-cannot-fit-in-view-end");
+    draw();
+    const Text& shown = *field.part.textComponent();
+    EXPECT_EQ(shown.text().find("start"), std::string::npos);
+    EXPECT_NE(shown.text().find("end"), std::string::npos) << shown.text();
+    pressKey(ui(), SDLK_HOME);
+    draw();
+    EXPECT_EQ(shown.text().rfind("start", 0), 0u) << shown.text();
+    EXPECT_EQ(shown.text().find("end"), std::string::npos);
+}
+
+TEST_F(UiFixture, TextBeingComposedShowsWithoutBeingTypedUntilItIsCommitted) {
+    auto field = UiFactory::inputField(*canvas, "NameField", "Name");
+    field.rect.place(Anchor::kCenter, {0, 0}, {700, 96});
+    std::vector<std::string> changes;
+    field.part.addValueChangedListener([&](const std::string& text) { changes.push_back(text); });
+    click(centerOf(field.object));
+    typeKeys("ab");
+    pressKey(ui(), SDLK_LEFT);
+    compose(ui(), "\xE3\x81\xAB");  // に
+    pressKey(ui(), SDLK_BACKSPACE);  // belongs to the input method while it composes
+    EXPECT_EQ(field.part.text(), "ab");
+    EXPECT_EQ(field.part.composition(), "\xE3\x81\xAB");
+    EXPECT_FALSE(field.part.placeholder()->enabled());
+    draw();
+    EXPECT_EQ(field.part.textComponent()->text(), "a\xE3\x81\xAB" "b");
+    typeKeys("\xE6\x97\xA5");  // 日 commits
+    EXPECT_EQ(field.part.text(), "a\xE6\x97\xA5" "b");
+    EXPECT_TRUE(field.part.composition().empty());
+    EXPECT_EQ(changes, (std::vector<std::string>{"ab", "a\xE6\x97\xA5" "b"}));
+}
+
+TEST_F(UiFixture, TabMovesBetweenTheFieldsAPersonCanReachAndEnterSubmits) {
+    auto first = UiFactory::inputField(*canvas, "First", "First");
+    first.rect.place(Anchor::kCenter, {0, 200}, {700, 96});
+    auto hidden = UiFactory::inputField(*canvas, "Hidden", "Hidden");
+    hidden.rect.place(Anchor::kCenter, {0, 100}, {700, 96});
+    hidden.object.setActive(false);
+    auto second = UiFactory::inputField(*canvas, "Second", "Second");
+    second.rect.place(Anchor::kCenter, {0, 0}, {700, 96});
+    auto third = UiFactory::inputField(*canvas, "Third", "Third");
+    third.rect.place(Anchor::kCenter, {0, -200}, {700, 96});
+    std::vector<std::string> events;
+    for (auto* field : {&first.part, &second.part, &third.part}) {
+        const std::string name = field->gameObject().name();
+        field->addEndEditListener([&events, name](const std::string&) { events.push_back(name + " end"); });
+        field->addSubmitListener([&events, name] { events.push_back(name + " submit"); });
+    }
+
+    click(centerOf(first.object));
+    pressKey(ui(), SDLK_TAB);
+    EXPECT_TRUE(second.part.focused());
+    pressKey(ui(), SDLK_TAB);
+    EXPECT_TRUE(third.part.focused());
+    pressKey(ui(), SDLK_TAB);
+    EXPECT_TRUE(first.part.focused()) << "round to the first";
+    pressKey(ui(), SDLK_TAB, KMOD_LSHIFT);
+    EXPECT_TRUE(third.part.focused());
+    pressKey(ui(), SDLK_ESCAPE);
+    EXPECT_FALSE(third.part.focused());
+    EXPECT_EQ(events, (std::vector<std::string>{"First end", "Second end", "Third end", "First end", "Third end"}));
+
+    events.clear();
+    click(centerOf(second.object));
+    pressKey(ui(), SDLK_RETURN);
+    EXPECT_EQ(events, (std::vector<std::string>{"Second end", "Second submit"}));
+
+    // A field under a modal layer cannot be reached.
+    auto cover = UiFactory::panel(*canvas, "Cover");
+    cover.rect.place(Anchor::kCenter, {0, -200}, {900, 200});
+    click(centerOf(second.object));
+    pressKey(ui(), SDLK_TAB);
+    EXPECT_TRUE(first.part.focused());
+}

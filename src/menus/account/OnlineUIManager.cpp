@@ -1,0 +1,164 @@
+#include "menus/account/OnlineUIManager.h"
+
+#include "engine/Engine.h"
+#include "engine/SceneManager.h"
+#include "engine/platform/DebugLog.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Dropdown.h"
+#include "menus/account/DateOfBirth.h"
+#include "menus/home/HomeUIManager.h"
+#include "server/APIManager.h"
+#include "server/ContinueAPI.h"
+#include "state/SuperSecured.h"
+
+OnlineUIManager* OnlineUIManager::insta = nullptr;
+std::string OnlineUIManager::itemIDno;
+
+namespace {
+
+constexpr int kTutorialScene = 2;
+
+void setShown(engine::GameObject* panel, bool shown) {
+    if (panel) panel->setActive(shown);
+}
+
+}  // namespace
+
+void OnlineUIManager::awake() {
+    if (insta && insta != this) {
+        gameObject().destroy();
+        return;
+    }
+    insta = this;
+}
+
+void OnlineUIManager::onDestroy() {
+    if (insta == this) insta = nullptr;
+}
+
+void OnlineUIManager::start() {
+    setShown(itemConfirmPanel, false);
+    const bool accepted = SuperSecured::GetInt("tnc", 0) == 1;
+    setShown(tncPanel, !accepted);
+    setShown(startPanel, accepted);
+    setShown(overidePanel, false);
+    setShown(iosButtons, false);
+    setShown(androidButtons, true);
+}
+
+void OnlineUIManager::playClick() {
+    if (HomeUIManager::Instance) HomeUIManager::Instance->playClick();
+}
+
+bool OnlineUIManager::online() { return ContinueAPI::insta && ContinueAPI::insta->checkbasicInternet(true); }
+
+void OnlineUIManager::AcceptTnc() {
+    playClick();
+    SuperSecured::Set("tnc", std::int32_t{1});
+    APIManager::isTutorial = true;
+    if (engine().scenes().hasScene(kTutorialScene)) {
+        engine().scenes().loadScene(kTutorialScene);
+        return;
+    }
+    // Without the tutorial the start panel follows the terms at once.
+    setShown(tncPanel, false);
+    setShown(startPanel, true);
+}
+
+void OnlineUIManager::rejectTnC() {
+    playClick();
+    engine().requestQuit();
+}
+
+// The panel going away is hidden first: hiding a form field clears every form value, so the drop-downs
+// of the panel shown next take their selection after that clear, not before it.
+void OnlineUIManager::loginMenu() {
+    playClick();
+    if (!online()) return;
+    setShown(registrationPanel, false);
+    setShown(loginPanel, true);
+}
+
+void OnlineUIManager::registrationMenu() {
+    playClick();
+    if (!online()) return;
+    LoadYearsDropDown();
+    setShown(loginPanel, false);
+    setShown(registrationPanel, true);
+}
+
+void OnlineUIManager::openMenu(engine::GameObject& current) {
+    playClick();
+    current.setActive(true);
+}
+
+void OnlineUIManager::closeMenu(engine::GameObject& current) {
+    playClick();
+    current.setActive(false);
+}
+
+void OnlineUIManager::userLoginSubmitBtn() {
+    playClick();
+    if (APIManager::insta) APIManager::insta->userLogin();
+}
+
+void OnlineUIManager::userRegiSubmitBtn() {
+    playClick();
+    if (APIManager::insta) APIManager::insta->userRegister();
+}
+
+void OnlineUIManager::StoreBtn() {
+    playClick();
+    if (APIManager::insta) APIManager::insta->StoreBtn();
+}
+
+void OnlineUIManager::itmBuyButton(const std::string& itemID) {
+    if (!online()) return;
+    setShown(itemConfirmPanel, true);
+    playClick();
+    itemIDno = itemID;
+}
+
+void OnlineUIManager::itmBuyButtonConfirm() {
+    setShown(itemConfirmPanel, false);
+    playClick();
+    if (APIManager::insta) APIManager::insta->itmBuyButton(itemIDno);
+}
+
+void OnlineUIManager::compeBtn() {
+    playClick();
+    engine().log().write("The verification check is not built into this version");
+}
+
+void OnlineUIManager::compeStartBtn() {
+    playClick();
+    if (APIManager::insta) APIManager::insta->startCompBtn();
+}
+
+void OnlineUIManager::overidePlayBtn() {
+    playClick();
+    if (APIManager::insta) APIManager::insta->overridePlayBtn();
+}
+
+void OnlineUIManager::LoadYearsDropDown() {
+    if (!YearDD || !MonthDD || !DayDD) return;
+    YearDD->setOptions(DateOfBirth::yearList(MinYear, DateOfBirth::currentYear()));
+    MonthDD->setValue(0);
+    DayDD->setOptions(GetDayList(MonthDD->value()));
+}
+
+std::vector<std::string> OnlineUIManager::GetDayList(int month) {
+    engine().log().write("Month " + std::to_string(month + 1));
+    std::vector<std::string> days = DateOfBirth::dayList(month, YearDD ? YearDD->shownOption() : "");
+    engine().log().write("Selected DateOn " + APIManager::reg_date.value_or(""));
+    return days;
+}
+
+void OnlineUIManager::DayReset() {
+    if (!MonthDD || !DayDD) return;
+    const int day = DayDD->value();
+    DayDD->setOptions(GetDayList(MonthDD->value()));
+    engine().log().write(std::to_string(DayDD->value()) + "   " + std::to_string(day));
+    const int count = static_cast<int>(DayDD->options().size());
+    DayDD->setValue(day < count ? day : 0);
+}

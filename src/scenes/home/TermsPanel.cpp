@@ -1,0 +1,52 @@
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollArea.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTheme.h"
+#include "menus/account/OnlineUIManager.h"
+#include "scenes/home/AccountCard.h"
+#include "scenes/home/AccountPanels.h"
+
+using engine::UiFactory;
+namespace Anchor = engine::Anchor;
+namespace Theme = engine::UiTheme;
+
+namespace {
+
+constexpr char kTerms[] =
+    "Welcome to Keep Up. By playing you agree to these terms.\n\n"
+    "1. Your account. Keep your password to yourself. One account is meant for one person; an account "
+    "logged in on a new device is logged out of the device used before.\n\n"
+    "2. Competitive play. Competitive games use attempts from your account. A game that is started counts "
+    "as played; results are recorded by the game server and rank you on the level leaderboards. Playing "
+    "unfairly or tampering with results closes the account.\n\n"
+    "3. Coins and items. Coins are kept by the game server and buy footballers, balls, backgrounds and "
+    "boosters in the shop. Coins and items have no cash value and cannot be exchanged or refunded.\n\n"
+    "4. Advertisements. The game shows offers of local businesses after each game and counts views, "
+    "clicks and calls. Purchases from a business are between you and that business.\n\n"
+    "5. Your data. We keep the details you register with, your results and your purchases to run the "
+    "game. On this device they are stored encrypted.\n\n"
+    "6. Changes. These terms may change with a new version of the game; continuing to play means you "
+    "accept the new terms.";
+
+}  // namespace
+
+void buildTermsPanel(engine::GameObject& parent, OnlineUIManager& manager) {
+    AccountCard::Card panel = AccountCard::modal(parent, "tncPanel", {1500.0f, 960.0f}, "Terms and Conditions");
+    auto area = UiFactory::scrollArea(panel.card, "TermsScroll");
+    area.rect.stretch({70.0f, 200.0f}, {70.0f, 150.0f});
+    engine::RectTransform& content = *area.part.content();
+    content.setSizeDelta({0.0f, 1300.0f});
+    auto terms = UiFactory::text(content.gameObject(), "TermsTxt", kTerms, Theme::kSmallSize + 2.0f,
+                                 Theme::kTextPrimary, engine::TextAlign::TopLeft);
+    terms.rect.stretch({10.0f, 0.0f}, {30.0f, 10.0f});
+
+    auto reject = UiFactory::button(panel.card, "rejectTnC", "Reject", engine::ButtonStyle::Danger);
+    reject.rect.place(Anchor::kBottom, {-270.0f, 50.0f}, {460.0f, Theme::kButtonHeight});
+    reject.part.addListener([&manager] { manager.rejectTnC(); });
+    auto accept = UiFactory::button(panel.card, "AcceptTnc", "Accept", engine::ButtonStyle::Primary);
+    accept.rect.place(Anchor::kBottom, {270.0f, 50.0f}, {460.0f, Theme::kButtonHeight});
+    accept.part.addListener([&manager] { manager.AcceptTnc(); });
+    manager.tncPanel = &panel.layer;
+}

@@ -1,0 +1,155 @@
+// The account requests of the game server client: registration, the availability checks and login.
+#include <string>
+#include <utility>
+
+#include "ads/AdServer.h"
+#include "engine/Engine.h"
+#include "menus/account/OnlineUIManager.h"
+#include "menus/home/HomeUIManager.h"
+#include "menus/overlays/MessageManager.h"
+#include "server/APIManager.h"
+#include "server/AccountTexts.h"
+#include "server/ContinueAPI.h"
+#include "server/LoginAnswer.h"
+#include "server/ServerEnvelope.h"
+#include "server/ServerRequest.h"
+#include "server/ServerTexts.h"
+#include "server/SignupAnswer.h"
+#include "state/SuperSecured.h"
+
+namespace {
+
+void showMessage(const std::string& text) {
+    if (MessageManager::insta) MessageManager::insta->showMessageBox(text);
+}
+
+void showLoading(bool show) {
+    if (MessageManager::insta) MessageManager::insta->loadingShow(show);
+}
+
+bool online() { return ContinueAPI::insta && ContinueAPI::insta->checkbasicInternet(true); }
+
+}  // namespace
+
+void APIManager::userRegister() {
+    if (online()) startTask(registration());
+}
+
+engine::Task<> APIManager::registration() {
+    showLoading(true);
+    ServerRequest::Form form(serverURL + "signup", ServerRequest::Access::Public);
+    form.addIfPresent("first_name", reg_fname);
+    form.addIfPresent("last_name", reg_lname);
+    form.addIfPresent("user_name", reg_username);
+    form.addIfPresent("phone_number", reg_phone);
+    form.addIfPresent("address", reg_address);
+    form.addIfPresent("state", reg_state);
+    form.addIfPresent("password", reg_pass);
+    form.addIfPresent("password_confirmation", reg_cpass);
+    form.add("dob", reg_year.value_or("") + "-" + reg_month.value_or("") + "-" + reg_date.value_or(""));
+    form.addIfPresent("email", reg_email);
+    const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
+
+    if (answer.timedOut()) {
+        showMessage(ServerTexts::kNoActiveInternet);
+    } else if (answer.failed()) {
+        showMessage(SignupAnswer::refusalText(answer.body));
+    } else {
+        bool registered = false;
+        showMessage(SignupAnswer::acceptedText(answer.body, registered));
+        if (registered && OnlineUIManager::insta) OnlineUIManager::insta->loginMenu();
+    }
+    showLoading(false);
+}
+
+engine::Task<> APIManager::checkUserName(std::string username, std::function<void(bool)> callback) {
+    return checkAvailability("check_username", "user_name", std::move(username), std::move(callback));
+}
+
+engine::Task<> APIManager::checkEmail(std::string emailID, std::function<void(bool)> callback) {
+    return checkAvailability("check_email", "email", std::move(emailID), std::move(callback));
+}
+
+engine::Task<> APIManager::checkAvailability(std::string endpoint, std::string field, std::string value,
+                                             std::function<void(bool)> callback) {
+    ServerRequest::Form form(serverURL + endpoint, ServerRequest::Access::Public);
+    form.addIfPresent(field, value);
+    const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
+    // A check that got no answer in time says nothing about the value, so it reports nothing.
+    if (answer.timedOut()) co_return;
+    const ServerEnvelope envelope = ServerEnvelope::parse(answer.body);
+    if (answer.succeeded() && envelope.typeIs("success")) {
+        callback(true);
+    } else if (answer.failed() && answer.status == 400 && envelope.typeIs("error")) {
+        callback(false);
+    }
+}
+
+void APIManager::userLogin() {
+    if (!online()) return;
+    if (!login_email || !login_password) {
+        showMessage(AccountTexts::kCheckDetails);
+        return;
+    }
+    startTask(login());
+}
+
+engine::Task<> APIManager::login() {
+    showLoading(true);
+    ServerRequest::Form form(serverURL + "login", ServerRequest::Access::Public);
+    form.addIfPresent("email", login_email);
+    form.addIfPresent("password", login_password);
+    form.add("device_id", "android" + deviceId);
+    const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
+    if (answer.timedOut() || answer.failed()) {
+        showMessage(answer.timedOut() ? ServerTexts::kNoActiveInternet : AccountTexts::kInvalidLogin);
+        showLoading(false);
+        co_return;
+    }
+    const LoginAnswer account = LoginAnswer::read(answer.body);
+    if (account.shape != LoginAnswer::Shape::Complete) {
+        if (account.shape == LoginAnswer::Shape::MissingAccount) showMessage(ServerTexts::kSomethingWentWrong);
+        showLoading(false);
+        co_return;
+    }
+
+    // The background work stops while the new account is installed.
+    if (ContinueAPI::insta) ContinueAPI::insta->cancelMethods();
+    co_await engine::seconds(0.2);
+
+    const std::string customerId = std::to_string(account.customerId);
+    SuperSecured::Set("access_token", account.accessToken);
+    SuperSecured::Set("customer_id", customerId);
+    SuperSecured::Set("attempts_left", account.attempts);
+    SuperSecured::SetFloat("coin_balance", account.coinText);
+    co_await engine::seconds(0.2);
+
+    clientID = customerId;
+    accessToken = account.accessToken;
+    currentCoins = account.coins;
+    currentAttempt = account.attempts;
+    if (account.level) checkLevel(account.level->name, account.level->id, account.level->rating, true);
+    if (account.userName) {
+        user_name = account.userName;
+        SuperSecured::Set("user_name", *account.userName);
+    }
+    resetLocalItem();
+    applyServerItems(account.items());
+    SuperSecured::Set("login", std::int32_t{1});
+    co_await engine::seconds(0.2);
+
+    SetLocaltem();
+    showMessage(AccountTexts::kLoginSuccessful);
+    if (HomeUIManager::Instance) HomeUIManager::Instance->ResetUI();
+    co_await engine::seconds(0.1);
+
+    if (ContinueAPI::insta) {
+        ContinueAPI::insta->checkContinueAdvInternet(true);
+        ContinueAPI::insta->checkContinueCheckUp(true);
+    }
+    if (MessageManager::insta) MessageManager::insta->checkDataSync(true);
+    if (ContinueAPI::insta) ContinueAPI::insta->checkPendingScore(true);
+    if (AdServer::insta) AdServer::insta->loadAd();
+    checkUpdate();
+    showLoading(false);
+}
