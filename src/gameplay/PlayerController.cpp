@@ -46,6 +46,9 @@ bool PlayerController::flag(const std::string& name) const {
 
 void PlayerController::update() {
     if (!PlayState::playing(engine())) {
+        // Forget the run too: a direction still held when play goes on (after a revive, say) then
+        // starts it afresh, pose and sound with it.
+        if (IsRightMove || IsLeftMove) ResetMove();
         setFlag(ParameterRun, false);
         setFlag(ParameterJump, false);
         setFlag(ParameterSideJump, false);

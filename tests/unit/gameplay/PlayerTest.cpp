@@ -6,7 +6,10 @@
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/Ball.h"
 #include "gameplay/GameManager.h"
+#include "engine/audio/AudioSource.h"
+#include "gameplay/AudioManagerNew.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/UIManager.h"
 #include "support/GameSceneFixture.h"
 
 namespace {
@@ -139,4 +142,24 @@ TEST_F(Footballer, SpeedChangesShowTheSpeedEffect) {
     player().SetDefalutSpeed();
     EXPECT_FLOAT_EQ(player().Speed, player().DefaultSpeed);
     EXPECT_FALSE(player().SpeedPS->activeSelf());
+}
+
+// A direction held through the game over and the revive's counter must run the footballer, with its
+// pose and sound, as soon as play goes on: not slide it along in the idle pose.
+TEST_F(Footballer, ADirectionHeldThroughARevivePutsTheFootballerBackInStep) {
+    startPlaying();
+    engine->input().setAxis(engine::Input::Source::Keyboard, engine::Input::Axis::Horizontal, -1.0f);
+    frames(3);
+    ASSERT_TRUE(player().PlayerAnimator->getBool("Run"));
+    GameManager::CurrentGameState = GameManager::GameStates::GAMEOVER;
+    frames(2);
+    UIManager::Instance->Revive();
+    ASSERT_TRUE(runUntilState("PLAY", 5.0f));
+    const float x = player().gameObject().position().x;
+    frames(2);
+
+    EXPECT_TRUE(player().PlayerAnimator->getBool("Run"));
+    EXPECT_TRUE(player().IsLeftMove);
+    EXPECT_LT(player().gameObject().position().x, x);
+    EXPECT_TRUE(AudioManagerNew::instance->moveSource->isPlaying()) << "the running sound is silent";
 }
