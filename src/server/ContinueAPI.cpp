@@ -8,6 +8,7 @@
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/Reachability.h"
 #include "gameplay/UIManager.h"
+#include "menus/home/HomeUIManager.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/CheckUpAnswer.h"
@@ -114,6 +115,7 @@ engine::Task<> ContinueAPI::saveCheckUp(std::string myData) {
         SuperSecured::Set("attempts_left", answer->attempts);
     }
     co_await engine::seconds(0.2);
+    if (HomeUIManager::Instance) HomeUIManager::Instance->UpdateCoins();
 
     if (answer->level)
         APIManager::checkLevel(answer->level->name, answer->level->id, answer->level->rating, false);
