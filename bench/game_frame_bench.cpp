@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "GameInPlay.h"
 #include "RatioReporter.h"
 #include "RecordedDrawCalls.h"
 #include "SdlDrawRecorder.h"
@@ -52,135 +53,7 @@
 namespace {
 
 using engine::Vec2;
-
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kCoconutBall = 4;
-/// Sky obstacles cruise at this height below the top of the view: on screen, above the footballer.
-constexpr float kCruiseBelowTop = 1.5f;
-/// Bound on the random picks it takes to bring every obstacle of a pool out.
-constexpr int kMaxPicks = 1000;
-
-/// The game scene in play, stood up as a run of the app has it: a fresh preference store in a temporary
-/// folder, the home scene for one frame, then the game scene with the coconut ball, played until the start
-/// counter ends. The ball is then held kinematic where it hangs at the start, so that the game never ends;
-/// `upkeep` keeps every obstacle out and the ability on.
-class GameInPlay {
-  public:
-    GameInPlay() {
-        preferences_ = engine::PreferenceStore::open(folder_ / "preferences.sqlite");
-        log_.setEcho(false);
-        SuperSecured::configure(*preferences_, "bench-device", "kU9#pL2x", "Qm7$wE4rT1yZ8nB3", log_);
-        resetGameStatics();
-        SuperSecured::Set("CurrentBall", kCoconutBall);
-
-        engine_ = std::make_unique<engine::Engine>(7, engine::LinkOpener::Mode::Record);
-        engine_->log().setEcho(false);
-        engine_->attachRenderer(engine::Renderer::headless(
-            {1280, 720}, engine::ArtManifest::load(engine::assetPath("art/manifest.toml"), engine_->log()),
-            engine_->log()));
-        registerScenes(*engine_);
-        engine_->scenes().loadScene(0);
-        engine_->scenes().applyPendingLoad();
-        // Into the game as the app goes there: the home scene's first frame starts its background work and
-        // the game start stops it.
-        engine_->frame(0.0f);
-        if (ContinueAPI::insta) ContinueAPI::insta->cancelMethods();
-        engine_->scenes().loadScene(1);
-        engine_->scenes().applyPendingLoad();
-        for (int i = 0; i < 600 && GameManager::CurrentGameState != GameManager::GameStates::PLAY; ++i)
-            frame();
-        if (GameManager::CurrentGameState != GameManager::GameStates::PLAY || !Ball::Instance ||
-            !Ball::Instance->IsCoconutBall || !SkyObstacleManager::Instance)
-            fail("the game scene did not reach play with the coconut ball");
-
-        Ball& ball = *Ball::Instance;
-        ball.rb->setKinematic(true);
-        ball.rb->setVelocity({});
-        ball.rb->setPosition({0.0f, 2.0f});
-        engine::GameObject* groundManager = engine_->scenes().activeScene().find("GroundObstacleManager");
-        ground_ = groundManager ? groundManager->getComponent<GroundObstacleManager>() : nullptr;
-        if (!ground_) fail("no ground obstacle manager");
-        // Ground obstacles stay up once raised; the manager still raises one anew every few seconds.
-        for (engine::GameObject* obstacle : ground_->Obstacles)
-            obstacle->getComponent<GroundObstacle>()->Duration = std::numeric_limits<float>::infinity();
-        upkeep();
-        spreadSkyObstacles();
-    }
-    ~GameInPlay() {
-        engine_.reset();
-        resetGameStatics();
-    }
-    GameInPlay(const GameInPlay&) = delete;
-    GameInPlay& operator=(const GameInPlay&) = delete;
-
-    engine::Engine& engine() { return *engine_; }
-    engine::Scene& scene() { return engine_->scenes().activeScene(); }
-    void frame() { engine_->frame(kFrame); }
-
-    /// Whether an obstacle went in (a sky obstacle flew off the view) or the ability ended.
-    bool needsUpkeep() const {
-        return !allActive(SkyObstacleManager::Instance->Obstacles) || !allActive(ground_->Obstacles) ||
-               !Ball::Instance->IsBallAbilityActived;
-    }
-    void upkeep() {
-        launchSkyObstacles();
-        raiseGroundObstacles();
-        if (!Ball::Instance->IsBallAbilityActived) Ball::Instance->TurnOnAbility();
-        if (GameManager::CurrentGameState != GameManager::GameStates::PLAY) fail("the game ended");
-    }
-    /// Puts the sky obstacles side by side over the view, each still on its way.
-    void spreadSkyObstacles() {
-        SkyObstacleManager& sky = *SkyObstacleManager::Instance;
-        const std::size_t count = sky.Obstacles.size();
-        const float step = count > 1 ? 2.0f * (sky.Width - 1.0f) / static_cast<float>(count - 1) : 0.0f;
-        for (std::size_t i = 0; i < count; ++i)
-            sky.Obstacles[i]->setPosition(
-                {1.0f - sky.Width + step * static_cast<float>(i), sky.Height - kCruiseBelowTop});
-    }
-    /// Plays `count` frames, keeping everything out between them.
-    void play(int count) {
-        for (int i = 0; i < count; ++i) {
-            if (needsUpkeep()) upkeep();
-            frame();
-        }
-    }
-
-  private:
-    [[noreturn]] static void fail(const char* why) {
-        std::fprintf(stderr, "game_frame_bench: %s\n", why);
-        std::exit(1);
-    }
-    static bool allActive(const std::vector<engine::GameObject*>& objects) {
-        return std::all_of(objects.begin(), objects.end(),
-                           [](const engine::GameObject* object) { return object->activeSelf(); });
-    }
-
-    /// Launches sky obstacles the game's way until all fly, each sent straight across the top of the view
-    /// instead of down at the footballer.
-    void launchSkyObstacles() {
-        SkyObstacleManager& sky = *SkyObstacleManager::Instance;
-        for (int pick = 0; pick < kMaxPicks && !allActive(sky.Obstacles); ++pick) {
-            sky.GetSkyObject();
-            engine::GameObject& chosen = *sky.Obstacles[static_cast<std::size_t>(sky.ObstacleIndex)];
-            Obstacle& obstacle = *chosen.getComponent<Obstacle>();
-            const float start = -static_cast<float>(obstacle.Direction) * (sky.Width + 5.0f);
-            const float height = sky.Height - kCruiseBelowTop;
-            chosen.setPosition({start, height});
-            obstacle.Destination = {-start, height};
-        }
-    }
-    /// Raises ground obstacles the game's way until all stand.
-    void raiseGroundObstacles() {
-        for (int pick = 0; pick < kMaxPicks && !allActive(ground_->Obstacles); ++pick)
-            ground_->GetGroundObject();
-    }
-
-    TempFolder folder_;
-    engine::DebugLog log_;
-    std::unique_ptr<engine::PreferenceStore> preferences_;
-    std::unique_ptr<engine::Engine> engine_;
-    GroundObstacleManager* ground_ = nullptr;
-};
+using game_in_play::kFrame;
 
 // --- the same bodies in a bare world ---
 
@@ -324,15 +197,6 @@ void BareBox2dFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BareBox2dFrame)->Unit(benchmark::kMicrosecond);
-
-/// The app's drawing of one frame: the world, then the interface, flushed so that the pixels are drawn.
-void drawFrame(engine::Engine& engine) {
-    engine::Renderer& renderer = engine.renderer();
-    renderer.beginFrame();
-    renderer.renderWorld();
-    engine.ui().draw(renderer.sdl(), &renderer.textures());
-    SDL_RenderFlush(renderer.sdl());
-}
 
 /// The warm-up, then every obstacle brought into view for the drawn frames.
 void playIntoView(GameInPlay& game) {

@@ -98,12 +98,19 @@ TextureHandle TextureCache::sprite(std::string_view name, PixelSize shown) {
     const auto wanted = std::find_if(wanted_.begin(), wanted_.end(), [&](const Wanted& candidate) {
         return candidate.entry == entry && candidate.size == shown;
     });
-    if (wanted == wanted_.end()) {
-        wanted_.push_back({entry, shown, frame_});
-        return sprite(name);
+    const bool settled = wanted != wanted_.end() && wanted->frame < frame_;
+    if (!settled) {
+        if (TextureHandle nearest = nearestRaster(name, file, shown)) {
+            if (wanted == wanted_.end()) {
+                wanted_.push_back({entry, shown, frame_});
+            } else {
+                wanted->frame = frame_;
+            }
+            return nearest;
+        }
+        // The first sight of a picture is rasterised at once, at the size it is shown.
     }
-    if (wanted->frame == frame_) return sprite(name);
-    wanted_.erase(wanted);
+    if (wanted != wanted_.end()) wanted_.erase(wanted);
     // A size that cannot be rasterised keeps the manifest raster, so it is not tried again every frame.
     TextureHandle texture = rasterise(*entry, shown);
     if (!texture) texture = sprite(name);
@@ -111,6 +118,22 @@ TextureHandle TextureCache::sprite(std::string_view name, PixelSize shown) {
     shownPixels_ += static_cast<std::int64_t>(shown.width) * shown.height;
     keepWithinBudget();
     return texture;
+}
+
+TextureHandle TextureCache::nearestRaster(std::string_view name, std::string_view file,
+                                          PixelSize shown) const {
+    if (const auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    const Raster* nearest = nullptr;
+    int nearestGap = 0;
+    for (const auto& [key, raster] : rasters_) {
+        if (key.file != file) continue;
+        const int gap = std::abs(key.width - shown.width) + std::abs(key.height - shown.height);
+        if (!nearest || gap < nearestGap) {
+            nearest = &raster;
+            nearestGap = gap;
+        }
+    }
+    return nearest ? nearest->texture : nullptr;
 }
 
 PixelSize TextureCache::nativeSize(std::string_view name) const {
@@ -192,9 +215,7 @@ TextureHandle TextureCache::picture(std::string_view key) const {
 
 void TextureCache::release(std::string_view key) {
     if (const auto it = pictures_.find(key); it != pictures_.end()) pictures_.erase(it);
-    const auto it = sprites_.find(key);
-    if (it == sprites_.end()) return;
-    sprites_.erase(it);
+    if (const auto it = sprites_.find(key); it != sprites_.end()) sprites_.erase(it);
     const SpriteEntry* entry = manifest_.sprite(key);
     if (!entry) return;
     const std::string& file = entry->file.native();

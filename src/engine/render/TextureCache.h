@@ -21,10 +21,11 @@ class DebugLog;
 /// (PNG, JPEG) under a key. A sprite that cannot be loaded is logged once and drawn as a magenta square, so a
 /// missing picture shows without stopping the game.
 ///
-/// An SVG sprite is rasterised at its manifest size, and again at each size it is shown at once that size
-/// has been asked for in two frames running (a size that changes every frame, as in a tween, is drawn
-/// scaled from the rasters there are). Rasters at shown sizes are kept within a pixel budget, the least
-/// recently drawn going first, so a window dragged through many sizes does not grow memory.
+/// An SVG sprite is rasterised at the size it is first shown at (or at its manifest size when asked for
+/// that), and again at each other size it is shown at once that size has been asked for in two frames
+/// running; a size that changes every frame, as in a tween, is drawn scaled from the nearest raster there is.
+/// Rasters at shown sizes are kept within a pixel budget, the least recently drawn going first, so a window
+/// dragged through many sizes does not grow memory.
 class TextureCache {
   public:
     static constexpr int kFallbackSize = 64;
@@ -42,7 +43,7 @@ class TextureCache {
     /// The sprite's texture at its manifest size; the same handle on every call.
     TextureHandle sprite(std::string_view name);
     /// The sprite at `shown` pixels when that raster exists or may be made now (see above); otherwise the
-    /// raster of the sprite nearest to it. Pictures that are not SVG keep their own pixels.
+    /// raster of its file nearest to that size. Pictures that are not SVG keep their own pixels.
     TextureHandle sprite(std::string_view name, PixelSize shown);
     /// The sprite's pixel size from the manifest without rasterising it; the fallback's size when unknown.
     PixelSize nativeSize(std::string_view name) const;
@@ -101,6 +102,8 @@ class TextureCache {
     /// The SVG text of a file, read once; empty when unreadable.
     const std::string& svgText(const std::filesystem::path& file);
     TextureHandle makeFallback();
+    /// The manifest raster of `name` if made, else the raster of `file` closest to `shown`, else nullptr.
+    TextureHandle nearestRaster(std::string_view name, std::string_view file, PixelSize shown) const;
     void keepWithinBudget();
 
     SDL_Renderer* renderer_;

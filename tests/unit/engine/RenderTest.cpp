@@ -246,9 +246,7 @@ TEST_F(RenderFixture, SpritesAreRasterisedAtTheSizeTheyAreShownOnceThatSizeHolds
     // 4 × 4 units at 10 pixels a unit: 40 × 40 pixels, x in [80, 120), y in [30, 70); the frame is 4 pixels.
     sprite("framed", {0, 0}, {4, 4});
     const TextureCache& textures = renderer().textures();
-    draw();  // first shown at this size: copied scaled from the 10 × 10 raster
-    EXPECT_EQ(textures.shownRasterCount(), 0u);
-    const SdlSurface pixels = draw();
+    const SdlSurface pixels = draw();  // first sight: rasterised at once at the size shown
     EXPECT_EQ(textures.shownRasterCount(), 1u);
     EXPECT_EQ(textures.shownPixels(), 40 * 40);
     // Sharp edges, pixel for pixel: a scaled copy would blend blue into red at the frame's inner edge.
@@ -258,17 +256,24 @@ TEST_F(RenderFixture, SpritesAreRasterisedAtTheSizeTheyAreShownOnceThatSizeHolds
     EXPECT_EQ(at(pixels, 120, 50), kGreen);
     draw();
     EXPECT_EQ(textures.shownRasterCount(), 1u);  // made once
+
+    // Another size is drawn scaled from the raster there is until it holds for a second frame.
+    sprite("framed", {0, 0}, {2, 2}).gameObject().setActive(true);
+    draw();
+    EXPECT_EQ(textures.shownRasterCount(), 1u);
+    draw();
+    EXPECT_EQ(textures.shownRasterCount(), 2u);
 }
 
-TEST_F(RenderFixture, ASizeThatChangesEveryFrameIsNeverRasterisedAndKeptRastersStayWithinTheirBudget) {
+TEST_F(RenderFixture, ASizeThatChangesEveryFrameIsRasterisedOnceAndKeptRastersStayWithinTheirBudget) {
     TextureCache textures(renderer().sdl(), ArtManifest::load(art / "manifest.toml", engine.log()),
                           engine.log(), 3 * 40 * 40);
     for (int frame = 0; frame < 10; ++frame) {
         textures.beginFrame();
-        EXPECT_EQ(textures.sprite("framed", {20 + frame, 20 + frame})->width,
-                  10);  // a tween: the raster there is
+        // A tween: rasterised at its first size, then drawn scaled from that raster.
+        EXPECT_EQ(textures.sprite("framed", {20 + frame, 20 + frame})->width, 20);
     }
-    EXPECT_EQ(textures.shownRasterCount(), 0u);
+    EXPECT_EQ(textures.shownRasterCount(), 1u);
 
     TextureHandle last;
     for (int side = 40; side < 48; ++side) {
