@@ -108,7 +108,8 @@ engine::Task<> APIManager::login() {
     }
     const LoginAnswer account = LoginAnswer::read(answer.body);
     if (account.shape != LoginAnswer::Shape::Complete) {
-        if (account.shape == LoginAnswer::Shape::MissingAccount) showMessage(ServerTexts::kSomethingWentWrong);
+        if (account.shape == LoginAnswer::Shape::MissingAccount)
+            showMessage(ServerTexts::kSomethingWentWrong);
         showLoading(false);
         co_return;
     }

@@ -12,4 +12,6 @@ void APIManager::itmBuyButton(const std::string& /*itemID*/) {
 
 void APIManager::startCompBtn() { engine().log().write("Competitive play is not built into this version"); }
 
-void APIManager::overridePlayBtn() { engine().log().write("Competitive play is not built into this version"); }
+void APIManager::overridePlayBtn() {
+    engine().log().write("Competitive play is not built into this version");
+}

@@ -27,7 +27,9 @@ class AccountE2E : public ServerGameFixture {
     static std::string text(DrivenGame& game, const std::string& name) {
         return element(game, name)["text"].get<std::string>();
     }
-    static bool visible(DrivenGame& game, const std::string& name) { return element(game, name)["visible"].get<bool>(); }
+    static bool visible(DrivenGame& game, const std::string& name) {
+        return element(game, name)["visible"].get<bool>();
+    }
     /// Waits for the message box to say `message`, then closes it.
     static void expectMessage(DrivenGame& game, const std::string& message) {
         EXPECT_TRUE(until(game, {{"text", "infoText"}, {"equals", message}}, 8.0))
@@ -133,14 +135,16 @@ TEST_F(AccountE2E, ATakenUserNameOrEmailShowsWhileTheFormIsFilledIn) {
     acceptTerms(*game);
     tap(*game, "registrationMenu");
     type(*game, "usernameField", "EMEKA");
-    EXPECT_TRUE(until(*game, {{"text", "usernameField/errorText"}, {"equals", "Username not available"}}, 5.0));
+    EXPECT_TRUE(
+        until(*game, {{"text", "usernameField/errorText"}, {"equals", "Username not available"}}, 5.0));
     type(*game, "usernameField", "eme");
     EXPECT_EQ(text(*game, "usernameField/errorText"), "Username is too short");
     type(*game, "usernameField", "emeka_2");
     game->ok({{"cmd", "until"}, {"cond", {{"net_idle", true}}}, {"max_seconds", 5}});
     EXPECT_EQ(text(*game, "usernameField/errorText"), "");
     type(*game, "remailField", "emeka@example.com");
-    EXPECT_TRUE(until(*game, {{"text", "remailField/errorText"}, {"equals", "email already registered"}}, 5.0));
+    EXPECT_TRUE(
+        until(*game, {{"text", "remailField/errorText"}, {"equals", "email already registered"}}, 5.0));
     type(*game, "remailField", "emeka@example");
     EXPECT_EQ(text(*game, "remailField/errorText"), "Invalid Email");
 }

@@ -47,8 +47,12 @@ class AccountPanels : public ServerPeerFixture {
         const auto refused = engine->ui().select(object(name), index);
         ASSERT_FALSE(refused) << name << ": " << *refused;
     }
-    std::string message(const std::string& field) { return object(field + "/errorText").getComponent<engine::Text>()->text(); }
-    engine::Dropdown& dropdown(const std::string& name) { return *object(name).getComponent<engine::Dropdown>(); }
+    std::string message(const std::string& field) {
+        return object(field + "/errorText").getComponent<engine::Text>()->text();
+    }
+    engine::Dropdown& dropdown(const std::string& name) {
+        return *object(name).getComponent<engine::Dropdown>();
+    }
     std::size_t clicks() {
         std::size_t count = 0;
         for (const auto& sound : engine->audio().takePlayed())
@@ -57,10 +61,11 @@ class AccountPanels : public ServerPeerFixture {
     }
     /// Every form value of the login state, absent or not.
     static std::vector<std::optional<std::string>> formValues() {
-        return {APIManager::login_email, APIManager::login_password, APIManager::reg_fname, APIManager::reg_lname,
-                APIManager::reg_username, APIManager::reg_phone, APIManager::reg_address, APIManager::reg_state,
-                APIManager::reg_pass, APIManager::reg_cpass, APIManager::reg_date, APIManager::reg_month,
-                APIManager::reg_year, APIManager::reg_email};
+        return {APIManager::login_email, APIManager::login_password, APIManager::reg_fname,
+                APIManager::reg_lname,   APIManager::reg_username,   APIManager::reg_phone,
+                APIManager::reg_address, APIManager::reg_state,      APIManager::reg_pass,
+                APIManager::reg_cpass,   APIManager::reg_date,       APIManager::reg_month,
+                APIManager::reg_year,    APIManager::reg_email};
     }
 };
 
@@ -178,7 +183,8 @@ TEST_F(AccountPanels, TheDayListFollowsMonthAndYearKeepingTheDayWhileItExists) {
 
 TEST_F(AccountPanels, AUserNameIsCheckedWithTheServerAndATakenOneSaysSo) {
     open();
-    peer->answer(kCheckUserName, 400, R"({"type":"error","message":"The user name has already been taken."})");
+    peer->answer(kCheckUserName, 400,
+                 R"({"type":"error","message":"The user name has already been taken."})");
     tap("registrationMenu");
     type("usernameField", "emeka");
     EXPECT_EQ(message("usernameField"), "");
@@ -202,13 +208,15 @@ TEST_F(AccountPanels, AUserNameIsCheckedWithTheServerAndATakenOneSaysSo) {
 
 TEST_F(AccountPanels, SubmittingTheRegistrationMarksEmptyFieldsAndEnterSubmitsTheLogin) {
     open();
-    peer->answer("/game/api/signup", 422, R"({"message":"invalid","errors":{"email":["The email field is required."]}})");
+    peer->answer("/game/api/signup", 422,
+                 R"({"message":"invalid","errors":{"email":["The email field is required."]}})");
     tap("registrationMenu");
     type("fnameField", "Ada");
     tap("userRegiSubmitBtn");
     EXPECT_EQ(message("lnameField"), "Field is empty");
     EXPECT_EQ(message("fnameField"), "");
-    ASSERT_TRUE(runUntil([&] { return !received("/game/api/signup").empty() && !visible("loadingBoxPanel"); }, 3.0f));
+    ASSERT_TRUE(
+        runUntil([&] { return !received("/game/api/signup").empty() && !visible("loadingBoxPanel"); }, 3.0f));
     EXPECT_EQ(messages().infoText->text(), "Registration Error\n\"The email field is required.\"");
     messages().closeMenu(*messages().msgBoxPanel);
 
@@ -221,8 +229,10 @@ TEST_F(AccountPanels, SubmittingTheRegistrationMarksEmptyFieldsAndEnterSubmitsTh
     enter.type = SDL_KEYDOWN;
     enter.key.keysym.sym = SDLK_RETURN;
     engine->ui().handleEvent(enter);
-    ASSERT_TRUE(runUntil([&] { return !received("/game/api/login").empty() && !visible("loadingBoxPanel"); }, 3.0f));
-    EXPECT_EQ(test::formFields(received("/game/api/login").front().body)[1], (std::pair<std::string, std::string>{"password", "pass-word"}));
+    ASSERT_TRUE(
+        runUntil([&] { return !received("/game/api/login").empty() && !visible("loadingBoxPanel"); }, 3.0f));
+    EXPECT_EQ(test::formFields(received("/game/api/login").front().body)[1],
+              (std::pair<std::string, std::string>{"password", "pass-word"}));
     EXPECT_EQ(messages().infoText->text(), "Invalid Login");
 }
 

@@ -89,29 +89,29 @@ class AccountRequests : public ServerPeerFixture {
 
 TEST_F(AccountRequests, TheSignUpFormCarriesEveryFilledFieldInItsOrderWithTheAcceptHeaderOnly) {
     APIManager::accessToken = "someone-elses-token";
-    EXPECT_EQ(registerAnswered(200, R"({"type":"success","data":{"customer_id":7}})"), "Registered successfully");
+    EXPECT_EQ(registerAnswered(200, R"({"type":"success","data":{"customer_id":7}})"),
+              "Registered successfully");
     const test::ReceivedRequest sent = received(kSignup).back();
-    EXPECT_EQ(test::formFields(sent.body),
-              (Fields{{"first_name", "Ada"},
-                      {"last_name", "Lovelace"},
-                      {"user_name", "ada_l"},
-                      {"phone_number", "08012345678"},
-                      {"address", "12 Marina Road"},
-                      {"state", "Lagos"},
-                      {"password", "analytical"},
-                      {"password_confirmation", "analytical"},
-                      {"dob", "1990-12-10"},
-                      {"email", "ada@example.com"}}));
+    EXPECT_EQ(test::formFields(sent.body), (Fields{{"first_name", "Ada"},
+                                                   {"last_name", "Lovelace"},
+                                                   {"user_name", "ada_l"},
+                                                   {"phone_number", "08012345678"},
+                                                   {"address", "12 Marina Road"},
+                                                   {"state", "Lagos"},
+                                                   {"password", "analytical"},
+                                                   {"password_confirmation", "analytical"},
+                                                   {"dob", "1990-12-10"},
+                                                   {"email", "ada@example.com"}}));
     EXPECT_EQ(sent.header("Accept"), "application/json");
     EXPECT_EQ(sent.header("Authorization"), "");
     EXPECT_EQ(stored(), Stored{}) << "a registration stores nothing";
 
     // Values never taken or cleared are left out; the date's hyphens always go.
     peer->answer(kSignup, 200, R"({"type":"success","data":{}})");
-    for (auto* value : {&APIManager::reg_fname, &APIManager::reg_lname, &APIManager::reg_username,
-                        &APIManager::reg_phone, &APIManager::reg_address, &APIManager::reg_state,
-                        &APIManager::reg_pass, &APIManager::reg_cpass, &APIManager::reg_year,
-                        &APIManager::reg_month, &APIManager::reg_date})
+    for (auto* value :
+         {&APIManager::reg_fname, &APIManager::reg_lname, &APIManager::reg_username, &APIManager::reg_phone,
+          &APIManager::reg_address, &APIManager::reg_state, &APIManager::reg_pass, &APIManager::reg_cpass,
+          &APIManager::reg_year, &APIManager::reg_month, &APIManager::reg_date})
         value->reset();
     APIManager::reg_email = "";
     api().userRegister();
@@ -236,7 +236,8 @@ TEST_F(AccountRequests, ASuccessfulLoginInstallsTheAccountAndRestartsTheBackgrou
     EXPECT_FALSE(loading());
 
     // The check-up then runs for the new account with its token.
-    peer->answer("/game/api/check_up", 200, R"({"type":"success","data":{"attempts_left":3,"coin_balance":"150"}})");
+    peer->answer("/game/api/check_up", 200,
+                 R"({"type":"success","data":{"attempts_left":3,"coin_balance":"150"}})");
     ASSERT_TRUE(runUntil([&] { return !received("/game/api/check_up").empty(); }, 3.0f));
     EXPECT_EQ(received("/game/api/check_up").front().header("Authorization"), "Bearer tok-123");
 }
@@ -263,18 +264,22 @@ TEST_F(AccountRequests, EachLoginFailureShowsItsTextAndChangesNothing) {
     };
     const std::vector<Case> cases = {
         {401, R"({"type":"error","message":"Invalid credentials"})", "Invalid Login"},
-        {422, R"({"message":"The email field is required.","errors":{"email":["required"]}})", "Invalid Login"},
+        {422, R"({"message":"The email field is required.","errors":{"email":["required"]}})",
+         "Invalid Login"},
         {500, "<html>boom</html>", "Invalid Login"},
         {200, R"({"data":{"customer_id":1,"attempts_left":1,"coin_balance":"1","items":[]}})", std::nullopt},
         {200, R"({"access_token":"t"})", std::nullopt},
         {200, "not json at all", std::nullopt},
         {200, R"({"access_token":"t","data":{"customer_id":1,"attempts_left":1,"items":[]}})",
          "Something went wrong"},
-        {200, R"({"access_token":"t","data":{"customer_id":1,"attempts_left":1,"coin_balance":7,"items":[]}})",
+        {200,
+         R"({"access_token":"t","data":{"customer_id":1,"attempts_left":1,"coin_balance":7,"items":[]}})",
          "Something went wrong"},
-        {200, R"({"access_token":"t","data":{"customer_id":"1","attempts_left":1,"coin_balance":"7","items":[]}})",
+        {200,
+         R"({"access_token":"t","data":{"customer_id":"1","attempts_left":1,"coin_balance":"7","items":[]}})",
          "Something went wrong"},
-        {200, R"({"access_token":"t","data":{"customer_id":1,"attempts_left":1,"coin_balance":"7","items":{}}})",
+        {200,
+         R"({"access_token":"t","data":{"customer_id":1,"attempts_left":1,"coin_balance":"7","items":{}}})",
          "Something went wrong"},
     };
     for (const Case& c : cases) {

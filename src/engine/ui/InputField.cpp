@@ -261,23 +261,32 @@ void InputField::draw(UiPainter& painter, const UiFrame& frame) {
     const std::size_t caret = std::min(drawnCaretIndex(), count);
     const float room = textComponent_->rectTransform().rectFor(frame.rect.size).size.x;
     const auto width = [&](std::size_t from, std::size_t to) {
-        return painter.measureLine(*textComponent_, std::string_view(full).substr(bounds[from], bounds[to] - bounds[from]));
+        return painter.measureLine(*textComponent_,
+                                   std::string_view(full).substr(bounds[from], bounds[to] - bounds[from]));
     };
 
-    // The shown part keeps the caret in view and fills the field when the text allows.
-    firstShown_ = std::min({firstShown_, caret, count});
-    while (firstShown_ < caret && width(firstShown_, caret) > room) ++firstShown_;
-    while (firstShown_ > 0 && width(firstShown_ - 1, count) <= room) --firstShown_;
-    std::size_t last = count;
-    while (last > caret && width(firstShown_, last) > room) --last;
-    std::string shown = full.substr(bounds[firstShown_], bounds[last] - bounds[firstShown_]);
-    caretX_ = width(firstShown_, caret);
-    if (textComponent_->text() != shown) {
-        textComponent_->setText(std::move(shown));
-        shownStops_.clear();
-        for (std::size_t i = firstShown_ + 1; i <= last; ++i) shownStops_.push_back(width(firstShown_, i));
+    // Nothing is measured again while the text, the caret and the room stay as they were.
+    if (full != laidOut_ || caret != laidOutCaret_ || room != laidOutRoom_ ||
+        textComponent_->text() != laidOutShown_) {
+        // The shown part keeps the caret in view and fills the field when the text allows.
+        firstShown_ = std::min({firstShown_, caret, count});
+        while (firstShown_ < caret && width(firstShown_, caret) > room) ++firstShown_;
+        while (firstShown_ > 0 && width(firstShown_ - 1, count) <= room) --firstShown_;
+        std::size_t last = count;
+        while (last > caret && width(firstShown_, last) > room) --last;
+        std::string shown = full.substr(bounds[firstShown_], bounds[last] - bounds[firstShown_]);
+        caretX_ = width(firstShown_, caret);
+        if (textComponent_->text() != shown) {
+            textComponent_->setText(std::move(shown));
+            shownStops_.clear();
+            for (std::size_t i = firstShown_ + 1; i <= last; ++i)
+                shownStops_.push_back(width(firstShown_, i));
+        }
+        laidOut_ = full;
+        laidOutCaret_ = caret;
+        laidOutRoom_ = room;
+        laidOutShown_ = textComponent_->text();
     }
-    laidOut_ = full;
     const UiFrame textFrame = textComponent_->rectTransform().frameIn(frame);
     const UiRect screen = textFrame.screenBounds();
     textLeft_ = screen.min.x;

@@ -123,6 +123,9 @@ class InputField : public Selectable {
     // What the last draw showed, for the caret and for clicks: the first drawn character shown, the
     // caret's offset from the text's left edge, and each shown character's right edge (canvas units).
     std::string laidOut_;  ///< the drawn text those measures are of
+    std::size_t laidOutCaret_ = 0;
+    float laidOutRoom_ = -1.0f;
+    std::string laidOutShown_;
     std::size_t firstShown_ = 0;
     float caretX_ = 0.0f;
     std::vector<float> shownStops_;

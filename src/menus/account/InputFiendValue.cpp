@@ -19,7 +19,8 @@ void InputFiendValue::awake() {
         if (currentFiend && onEndEditCheck)
             currentFiend->addEndEditListener([this](const std::string& text) { onEndEdit(text); });
         if (currentFiend && onValueChangedCheck)
-            currentFiend->addValueChangedListener([this](const std::string& text) { onValueEditChange(text); });
+            currentFiend->addValueChangedListener(
+                [this](const std::string& text) { onValueEditChange(text); });
     }
     if (isDropDown) {
         currentDropdown = gameObject().getComponent<engine::Dropdown>();
@@ -40,10 +41,10 @@ void InputFiendValue::onDisable() {
     if (errorText) errorText->setText("");
     if (currentFiend) currentFiend->setText("");
     for (std::optional<std::string>* value :
-         {&APIManager::login_password, &APIManager::login_email, &APIManager::reg_address, &APIManager::reg_cpass,
-          &APIManager::reg_date, &APIManager::reg_year, &APIManager::reg_month, &APIManager::reg_email,
-          &APIManager::reg_fname, &APIManager::reg_lname, &APIManager::reg_pass, &APIManager::reg_phone,
-          &APIManager::reg_state, &APIManager::reg_username}) {
+         {&APIManager::login_password, &APIManager::login_email, &APIManager::reg_address,
+          &APIManager::reg_cpass, &APIManager::reg_date, &APIManager::reg_year, &APIManager::reg_month,
+          &APIManager::reg_email, &APIManager::reg_fname, &APIManager::reg_lname, &APIManager::reg_pass,
+          &APIManager::reg_phone, &APIManager::reg_state, &APIManager::reg_username}) {
         value->reset();
     }
 }
@@ -72,7 +73,8 @@ void InputFiendValue::onEndEdit(const std::string& text) {
         if (outcome.message) setMessage(*outcome.message);
         if (outcome.passed && APIManager::insta) {
             if (kind.rule == Rule::UserName)
-                startTask(APIManager::insta->checkUserName(text, [this](bool free) { usernameCallback(free); }));
+                startTask(
+                    APIManager::insta->checkUserName(text, [this](bool free) { usernameCallback(free); }));
             if (kind.rule == Rule::RegistrationEmail)
                 startTask(APIManager::insta->checkEmail(text, [this](bool free) { emailCallback(free); }));
         }

@@ -1,9 +1,9 @@
 #include "menus/account/OnlineUIManager.h"
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/platform/DebugLog.h"
-#include "engine/GameObject.h"
 #include "engine/ui/Dropdown.h"
 #include "menus/account/DateOfBirth.h"
 #include "menus/home/HomeUIManager.h"

@@ -42,8 +42,8 @@ void closeButton(Card& card, OnlineUIManager& manager) {
 }
 
 engine::Text& messageLine(GameObject& control) {
-    auto message = UiFactory::text(control, "errorText", "", Theme::kSmallSize, Theme::kDanger,
-                                   engine::TextAlign::Left);
+    auto message =
+        UiFactory::text(control, "errorText", "", Theme::kSmallSize, Theme::kDanger, engine::TextAlign::Left);
     message.rect.setAnchorMin(Anchor::kBottomLeft);
     message.rect.setAnchorMax(Anchor::kBottomRight);
     message.rect.setPivot(Anchor::kTop);

@@ -19,11 +19,12 @@ void buildLoginPanel(engine::GameObject& parent, OnlineUIManager& manager) {
     InputFiendValue& email = AccountCard::field(panel.card, "EmailField", "E-mail or user name",
                                                 ContentType::Standard, 100, {0.0f, -170.0f}, kWidth);
     email.EmailField = true;
-    InputFiendValue& password = AccountCard::field(panel.card, "PassField", "Password", ContentType::Password, 64,
-                                                   {0.0f, -330.0f}, kWidth);
+    InputFiendValue& password = AccountCard::field(panel.card, "PassField", "Password", ContentType::Password,
+                                                   64, {0.0f, -330.0f}, kWidth);
     password.PassField = true;
 
-    auto submit = engine::UiFactory::button(panel.card, "userLoginSubmitBtn", "Login", engine::ButtonStyle::Primary);
+    auto submit =
+        engine::UiFactory::button(panel.card, "userLoginSubmitBtn", "Login", engine::ButtonStyle::Primary);
     submit.rect.place(Anchor::kBottom, {0.0f, 60.0f}, {520.0f, Theme::kButtonHeight});
     submit.part.addListener([&manager] { manager.userLoginSubmitBtn(); });
     for (InputFiendValue* field : {&email, &password}) {

@@ -13,7 +13,8 @@ namespace Anchor = engine::Anchor;
 namespace Theme = engine::UiTheme;
 
 void buildItemConfirmPanel(engine::GameObject& parent, OnlineUIManager& manager) {
-    AccountCard::Card panel = AccountCard::modal(parent, "itemConfirmPanel", {1100.0f, 640.0f}, "Confirm purchase");
+    AccountCard::Card panel =
+        AccountCard::modal(parent, "itemConfirmPanel", {1100.0f, 640.0f}, "Confirm purchase");
     auto name = UiFactory::text(panel.card, "itemNameTxt", "Buy this item?", Theme::kBodySize + 4.0f,
                                 Theme::kTextPrimary);
     name.rect.place(Anchor::kTop, {0.0f, -170.0f}, {940.0f, 80.0f});
@@ -21,7 +22,8 @@ void buildItemConfirmPanel(engine::GameObject& parent, OnlineUIManager& manager)
     auto price = UiFactory::text(panel.card, "itemPriceTxt", "", Theme::kBodySize, Theme::kAccent);
     price.rect.place(Anchor::kTop, {0.0f, -270.0f}, {940.0f, 70.0f});
 
-    auto cancel = UiFactory::button(panel.card, "closeMenu(itemConfirmPanel)", "Cancel", engine::ButtonStyle::Neutral);
+    auto cancel =
+        UiFactory::button(panel.card, "closeMenu(itemConfirmPanel)", "Cancel", engine::ButtonStyle::Neutral);
     cancel.rect.place(Anchor::kBottom, {-240.0f, 60.0f}, {420.0f, Theme::kButtonHeight});
     engine::GameObject& layer = panel.layer;
     cancel.part.addListener([&manager, &layer] { manager.closeMenu(layer); });
@@ -34,14 +36,16 @@ void buildItemConfirmPanel(engine::GameObject& parent, OnlineUIManager& manager)
 }
 
 void buildOverridePanel(engine::GameObject& parent, OnlineUIManager& manager) {
-    AccountCard::Card panel = AccountCard::modal(parent, "overidePanel", {1200.0f, 640.0f}, "Unfinished game");
+    AccountCard::Card panel =
+        AccountCard::modal(parent, "overidePanel", {1200.0f, 640.0f}, "Unfinished game");
     AccountCard::closeButton(panel, manager);
     auto info = UiFactory::text(panel.card, "overideTxt",
                                 "Your last competitive game did not finish. End it to start a new one; it "
                                 "counts as played.",
                                 Theme::kBodySize, Theme::kTextPrimary);
     info.rect.place(Anchor::kTop, {0.0f, -160.0f}, {1000.0f, 220.0f});
-    auto play = UiFactory::button(panel.card, "overidePlayBtn", "End it and play", engine::ButtonStyle::Primary);
+    auto play =
+        UiFactory::button(panel.card, "overidePlayBtn", "End it and play", engine::ButtonStyle::Primary);
     play.rect.place(Anchor::kBottom, {0.0f, 60.0f}, {560.0f, Theme::kButtonHeight});
     play.part.addListener([&manager] { manager.overidePlayBtn(); });
     manager.overidePanel = &panel.layer;

@@ -30,11 +30,11 @@ float row(int index) { return kRows[index]; }
 
 const std::vector<std::string>& states() {
     static const std::vector<std::string> names = {
-        "Abia",    "Adamawa", "Akwa Ibom", "Anambra",  "Bauchi",  "Bayelsa", "Benue",   "Borno",
-        "Cross River", "Delta", "Ebonyi",  "Edo",      "Ekiti",   "Enugu",   "FCT Abuja", "Gombe",
-        "Imo",     "Jigawa",  "Kaduna",    "Kano",     "Katsina", "Kebbi",   "Kogi",    "Kwara",
-        "Lagos",   "Nasarawa", "Niger",    "Ogun",     "Ondo",    "Osun",    "Oyo",     "Plateau",
-        "Rivers",  "Sokoto",  "Taraba",    "Yobe",     "Zamfara"};
+        "Abia",        "Adamawa",  "Akwa Ibom", "Anambra", "Bauchi",  "Bayelsa", "Benue",     "Borno",
+        "Cross River", "Delta",    "Ebonyi",    "Edo",     "Ekiti",   "Enugu",   "FCT Abuja", "Gombe",
+        "Imo",         "Jigawa",   "Kaduna",    "Kano",    "Katsina", "Kebbi",   "Kogi",      "Kwara",
+        "Lagos",       "Nasarawa", "Niger",     "Ogun",    "Ondo",    "Osun",    "Oyo",       "Plateau",
+        "Rivers",      "Sokoto",   "Taraba",    "Yobe",    "Zamfara"};
     return names;
 }
 
@@ -69,12 +69,42 @@ void buildRegistrationPanel(GameObject& parent, OnlineUIManager& manager) {
     const TextField textFields[] = {
         {"fnameField", "First name", ContentType::Name, 50, {kLeft, row(0)}, &InputFiendValue::fnameField},
         {"lnameField", "Last name", ContentType::Name, 50, {kRight, row(0)}, &InputFiendValue::lnameField},
-        {"usernameField", "User name", ContentType::Standard, 30, {kLeft, row(1)}, &InputFiendValue::usernameField},
-        {"remailField", "E-mail", ContentType::Standard, 100, {kRight, row(1)}, &InputFiendValue::remailField},
-        {"phoneField", "Phone (11 digits)", ContentType::IntegerNumber, 11, {kLeft, row(2)}, &InputFiendValue::phoneField},
-        {"addressField", "Address", ContentType::Standard, 199, {kRight, row(2)}, &InputFiendValue::addressField},
-        {"rpassField", "Password (8 or more)", ContentType::Password, 64, {kLeft, row(4)}, &InputFiendValue::rpassField},
-        {"rcpassField", "Confirm password", ContentType::Password, 64, {kRight, row(4)}, &InputFiendValue::rcpassField},
+        {"usernameField",
+         "User name",
+         ContentType::Standard,
+         30,
+         {kLeft, row(1)},
+         &InputFiendValue::usernameField},
+        {"remailField",
+         "E-mail",
+         ContentType::Standard,
+         100,
+         {kRight, row(1)},
+         &InputFiendValue::remailField},
+        {"phoneField",
+         "Phone (11 digits)",
+         ContentType::IntegerNumber,
+         11,
+         {kLeft, row(2)},
+         &InputFiendValue::phoneField},
+        {"addressField",
+         "Address",
+         ContentType::Standard,
+         199,
+         {kRight, row(2)},
+         &InputFiendValue::addressField},
+        {"rpassField",
+         "Password (8 or more)",
+         ContentType::Password,
+         64,
+         {kLeft, row(4)},
+         &InputFiendValue::rpassField},
+        {"rcpassField",
+         "Confirm password",
+         ContentType::Password,
+         64,
+         {kRight, row(4)},
+         &InputFiendValue::rcpassField},
     };
     std::vector<InputFiendValue*> fields;
     for (const TextField& spec : textFields) {
@@ -91,11 +121,12 @@ void buildRegistrationPanel(GameObject& parent, OnlineUIManager& manager) {
     AccountCard::caption(card, "DobCaption", "Date of birth", {kRight, row(3) + 44.0f}, kColumn);
     constexpr float kDayWidth = 160.0f, kMonthWidth = 290.0f, kYearWidth = 240.0f, kGap = 15.0f;
     const float left = kRight - kColumn * 0.5f;
-    InputFiendValue& day =
-        dropdownField(card, "DayDD", DateOfBirth::dayList(0, ""), {left + kDayWidth * 0.5f, row(3)}, kDayWidth);
+    InputFiendValue& day = dropdownField(card, "DayDD", DateOfBirth::dayList(0, ""),
+                                         {left + kDayWidth * 0.5f, row(3)}, kDayWidth);
     day.r_dateField = true;
-    InputFiendValue& month = dropdownField(card, "MonthDD", DateOfBirth::monthNames(),
-                                           {left + kDayWidth + kGap + kMonthWidth * 0.5f, row(3)}, kMonthWidth);
+    InputFiendValue& month =
+        dropdownField(card, "MonthDD", DateOfBirth::monthNames(),
+                      {left + kDayWidth + kGap + kMonthWidth * 0.5f, row(3)}, kMonthWidth);
     month.r_monthField = true;
     InputFiendValue& year =
         dropdownField(card, "YearDD", {}, {kRight + kColumn * 0.5f - kYearWidth * 0.5f, row(3)}, kYearWidth);

@@ -15,9 +15,11 @@ namespace Theme = engine::UiTheme;
 void buildStartPanel(engine::GameObject& parent, OnlineUIManager& manager) {
     auto panel = UiFactory::group(parent, "startPanel");
     panel.rect.stretch();
-    UiFactory::image(panel.object, "StartLogo", "ui/logo").rect.place(Anchor::kTop, {0.0f, -90.0f}, {900.0f, 352.0f});
-    auto welcome = UiFactory::text(panel.object, "StartTxt", "Log in or create an account to play for the leaderboards",
-                                   Theme::kBodySize, Theme::kTextPrimary);
+    UiFactory::image(panel.object, "StartLogo", "ui/logo")
+        .rect.place(Anchor::kTop, {0.0f, -90.0f}, {900.0f, 352.0f});
+    auto welcome =
+        UiFactory::text(panel.object, "StartTxt", "Log in or create an account to play for the leaderboards",
+                        Theme::kBodySize, Theme::kTextPrimary);
     welcome.rect.place(Anchor::kCenter, {0.0f, -20.0f}, {1400.0f, 70.0f});
     welcome.part.setShadow(true);
 
@@ -27,7 +29,8 @@ void buildStartPanel(engine::GameObject& parent, OnlineUIManager& manager) {
     auto login = UiFactory::button(android.object, "loginMenu", "Login", engine::ButtonStyle::Primary);
     login.rect.place(Anchor::kLeft, {0.0f, 0.0f}, {470.0f, Theme::kButtonHeight});
     login.part.addListener([&manager] { manager.loginMenu(); });
-    auto registration = UiFactory::button(android.object, "registrationMenu", "Register", engine::ButtonStyle::Secondary);
+    auto registration =
+        UiFactory::button(android.object, "registrationMenu", "Register", engine::ButtonStyle::Secondary);
     registration.rect.place(Anchor::kRight, {0.0f, 0.0f}, {470.0f, Theme::kButtonHeight});
     registration.part.addListener([&manager] { manager.registrationMenu(); });
     auto ios = UiFactory::group(panel.object, "iosButtons");

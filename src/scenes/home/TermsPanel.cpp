@@ -33,7 +33,8 @@ constexpr char kTerms[] =
 }  // namespace
 
 void buildTermsPanel(engine::GameObject& parent, OnlineUIManager& manager) {
-    AccountCard::Card panel = AccountCard::modal(parent, "tncPanel", {1500.0f, 960.0f}, "Terms and Conditions");
+    AccountCard::Card panel =
+        AccountCard::modal(parent, "tncPanel", {1500.0f, 960.0f}, "Terms and Conditions");
     auto area = UiFactory::scrollArea(panel.card, "TermsScroll");
     area.rect.stretch({70.0f, 200.0f}, {70.0f, 150.0f});
     engine::RectTransform& content = *area.part.content();

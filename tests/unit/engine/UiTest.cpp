@@ -727,7 +727,8 @@ TEST_F(UiFixture, TheCaretMovesByCharactersAndEditsHappenWhereItStands) {
 
     // A click puts the caret at the clicked character.
     draw();
-    const UiRect text = ui().frameOf(field.object.find("Text")->getComponent<Text>()->gameObject())->screenBounds();
+    const UiRect text =
+        ui().frameOf(field.object.find("Text")->getComponent<Text>()->gameObject())->screenBounds();
     click({text.min.x + 1.0f, text.center().y});
     typeKeys("<");
     EXPECT_EQ(field.part.text(), "<aïve!");
@@ -757,17 +758,23 @@ TEST_F(UiFixture, TextBeingComposedShowsWithoutBeingTypedUntilItIsCommitted) {
     click(centerOf(field.object));
     typeKeys("ab");
     pressKey(ui(), SDLK_LEFT);
-    compose(ui(), "\xE3\x81\xAB");  // に
+    compose(ui(), "\xE3\x81\xAB");   // に
     pressKey(ui(), SDLK_BACKSPACE);  // belongs to the input method while it composes
     EXPECT_EQ(field.part.text(), "ab");
     EXPECT_EQ(field.part.composition(), "\xE3\x81\xAB");
     EXPECT_FALSE(field.part.placeholder()->enabled());
     draw();
-    EXPECT_EQ(field.part.textComponent()->text(), "a\xE3\x81\xAB" "b");
+    EXPECT_EQ(field.part.textComponent()->text(),
+              "a\xE3\x81\xAB"
+              "b");
     typeKeys("\xE6\x97\xA5");  // 日 commits
-    EXPECT_EQ(field.part.text(), "a\xE6\x97\xA5" "b");
+    EXPECT_EQ(field.part.text(),
+              "a\xE6\x97\xA5"
+              "b");
     EXPECT_TRUE(field.part.composition().empty());
-    EXPECT_EQ(changes, (std::vector<std::string>{"ab", "a\xE6\x97\xA5" "b"}));
+    EXPECT_EQ(changes, (std::vector<std::string>{"ab",
+                                                 "a\xE6\x97\xA5"
+                                                 "b"}));
 }
 
 TEST_F(UiFixture, TabMovesBetweenTheFieldsAPersonCanReachAndEnterSubmits) {
@@ -798,7 +805,8 @@ TEST_F(UiFixture, TabMovesBetweenTheFieldsAPersonCanReachAndEnterSubmits) {
     EXPECT_TRUE(third.part.focused());
     pressKey(ui(), SDLK_ESCAPE);
     EXPECT_FALSE(third.part.focused());
-    EXPECT_EQ(events, (std::vector<std::string>{"First end", "Second end", "Third end", "First end", "Third end"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"First end", "Second end", "Third end", "First end", "Third end"}));
 
     events.clear();
     click(centerOf(second.object));

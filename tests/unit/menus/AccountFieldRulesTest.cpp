@@ -94,24 +94,29 @@ TEST(AccountFieldRules, TheEmailPatternTakesUnicodeWordCharactersOnlyWhereItHasT
         {"josé@example.com", true},
         {"naïve.ü@example.com", true},
         {"e\xCC\x81t\xC3\xA9@example.com", true},  // e + combining acute accent
-        {"a\xE2\x80\xBF" "b@example.com", true},   // undertie, connector punctuation
-        {"\xD9\xA1\xD9\xA2@example.com", true},    // Arabic-Indic digits one, two
+        {"a\xE2\x80\xBF"
+         "b@example.com",
+         true},                                  // undertie, connector punctuation
+        {"\xD9\xA1\xD9\xA2@example.com", true},  // Arabic-Indic digits one, two
         {"李明@example.com", true},
-        {"a\xC2\xB2@example.com", false},          // superscript two is a number, not a digit
+        {"a\xC2\xB2@example.com", false},  // superscript two is a number, not a digit
         {"ab@c.ef", false},
         {"ab@cd.efghi", false},
         {"1@cd.ef", false},
         {"ab@256.1.1.1", false},
         {"ab@cd.ef.", false},
         {"ab@cd.ef\n", false},
-        {"ab@\xC3\xA9" "d.com", false},  // a label after the at sign starts with an ASCII letter
+        {"ab@\xC3\xA9"
+         "d.com",
+         false},  // a label after the at sign starts with an ASCII letter
         {"ab cd@ef.gh", false},
         {"@cd.ef", false},
         {"ab@", false},
         {"", false},
         {"ab\xFF@cd.ef", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(FieldRules::validateEmail(std::string(c.email)), c.valid) << c.email;
+    for (const Case& c : cases)
+        EXPECT_EQ(FieldRules::validateEmail(std::string(c.email)), c.valid) << c.email;
     EXPECT_FALSE(FieldRules::validateEmail(std::nullopt));
 }
 
