@@ -6,7 +6,6 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
-#include "engine/platform/DebugLog.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -124,10 +123,6 @@ void HomeUIManager::TutorialBtn(bool isTutorial) {
     APIManager::isTutorial = isTutorial;
     playClick();
     constexpr int kTutorialScene = 2;
-    if (!engine().scenes().hasScene(kTutorialScene)) {
-        engine().log().write("No tutorial scene in this build");
-        return;
-    }
     engine().scenes().loadScene(kTutorialScene);
 }
 

@@ -23,9 +23,11 @@ namespace Theme = engine::UiTheme;
 
 namespace {
 
-constexpr Vec2 kPanelSize{1320.0f, 860.0f};
-constexpr Vec2 kCardSize{380.0f, 470.0f};
-constexpr Vec2 kActionSize{420.0f, 124.0f};
+constexpr Vec2 kPanelSize{1320.0f, 800.0f};
+constexpr Vec2 kCardSize{380.0f, 450.0f};
+constexpr float kCardTop = 220.0f;  // from the panel's centre
+constexpr Vec2 kActionSize{420.0f, 110.0f};
+constexpr float kActionsY = -310.0f;
 
 struct BoosterCard {
     const char* name;
@@ -38,15 +40,15 @@ struct BoosterCard {
 engine::Text& boosterCard(GameObject& panel, float x, const BoosterCard& card, const std::string& buttonName,
                           const std::string& labelName, std::function<void()> choose) {
     auto box = UiFactory::panel(panel, card.name, Theme::kPanelRaised, 28.0f);
-    box.rect.place(Anchor::kCenter, {x, 10.0f}, kCardSize);
-    UiFactory::image(box.object, "Icon", card.icon).rect.place(Anchor::kTop, {0.0f, -34.0f}, {150.0f, 150.0f});
+    box.rect.place(Anchor::kCenter, {x, kCardTop - kCardSize.y * 0.5f}, kCardSize);
+    UiFactory::image(box.object, "Icon", card.icon).rect.place(Anchor::kTop, {0.0f, -24.0f}, {130.0f, 130.0f});
     auto title = UiFactory::text(box.object, "Title", card.title, Theme::kBodySize + 4.0f);
-    title.rect.place(Anchor::kTop, {0.0f, -196.0f}, {kCardSize.x - 40.0f, 60.0f});
+    title.rect.place(Anchor::kTop, {0.0f, -160.0f}, {kCardSize.x - 40.0f, 56.0f});
     title.part.setBold(true);
     auto detail = UiFactory::text(box.object, "Detail", card.detail, Theme::kSmallSize, Theme::kTextSecondary);
-    detail.rect.place(Anchor::kTop, {0.0f, -260.0f}, {kCardSize.x - 50.0f, 90.0f});
+    detail.rect.place(Anchor::kTop, {0.0f, -222.0f}, {kCardSize.x - 50.0f, 84.0f});
     auto button = UiFactory::button(box.object, buttonName, "Select", ButtonStyle::Secondary);
-    button.rect.place(Anchor::kBottom, {0.0f, 28.0f}, {300.0f, 104.0f});
+    button.rect.place(Anchor::kBottom, {0.0f, 24.0f}, {300.0f, 100.0f});
     button.part.addListener(std::move(choose));
     engine::Text& label = *button.part.label();
     label.gameObject().setName(labelName);
@@ -60,16 +62,17 @@ engine::Button& buildCompetitiveSelection(GameObject& canvas, HomeUIManager& man
     manager.CompetitiveGameSelectionUI = &layer.object;
 
     auto panel = UiFactory::panel(layer.object, "CompetitiveSelectionPanel");
-    panel.rect.place(Anchor::kCenter, {0.0f, 20.0f}, kPanelSize);
+    panel.rect.place(Anchor::kCenter, {}, kPanelSize);
     auto ribbon = UiFactory::image(panel.object, "TitleRibbon", "ui/ribbon");
-    ribbon.rect.place(Anchor::kTop, {0.0f, 70.0f}, {760.0f, 190.0f});
-    auto title = UiFactory::text(ribbon.object, "Title", "Choose your boosters", Theme::kTitleSize - 8.0f);
-    title.rect.stretch({60.0f, 50.0f}, {60.0f, 40.0f});
+    ribbon.rect.place(Anchor::kTop, {0.0f, 60.0f}, {880.0f, 170.0f});
+    auto title = UiFactory::text(ribbon.object, "Title", "Choose your boosters", Theme::kTitleSize - 18.0f);
+    title.rect.stretch({130.0f, 58.0f}, {130.0f, 44.0f});
+    title.part.setWrap(false);
     title.part.setBold(true);
     title.part.setShadow(true);
     auto hint = UiFactory::text(panel.object, "Hint", "One score booster and the revive, from those you hold",
                                 Theme::kSmallSize, Theme::kTextSecondary);
-    hint.rect.place(Anchor::kTop, {0.0f, -130.0f}, {kPanelSize.x - 80.0f, 50.0f});
+    hint.rect.place(Anchor::kTop, {0.0f, -118.0f}, {kPanelSize.x - 80.0f, 50.0f});
 
     const float step = kCardSize.x + 40.0f;
     manager.CompetitiveBoosterTxts = {
@@ -85,13 +88,12 @@ engine::Button& buildCompetitiveSelection(GameObject& canvas, HomeUIManager& man
         &boosterCard(panel.object, step, {"ReviveBooster", "ui/revive", "Revive", "One more go after a game over"},
                      "ReviveSelectionBtn", "GameSelectionReviveStatusTxt", [&manager] { manager.ReviveSelectionBtn(); });
 
-    const float actionsY = 20.0f - kPanelSize.y * 0.5f + 20.0f;
     auto back = HomeStyle::iconButton(layer.object, "BackBtn", "Back", "ui/back", ButtonStyle::Neutral, kActionSize);
-    back.rect.place(Anchor::kCenter, {-kActionSize.x * 0.5f - 30.0f, actionsY}, kActionSize);
+    back.rect.place(Anchor::kCenter, {-kActionSize.x * 0.5f - 30.0f, kActionsY}, kActionSize);
     back.part.addListener([&manager] { manager.BackBtn(); });
     auto play = HomeStyle::iconButton(layer.object, "compeStartBtn", "Play", "ui/play", ButtonStyle::Primary,
                                       kActionSize);
-    play.rect.place(Anchor::kCenter, {kActionSize.x * 0.5f + 30.0f, actionsY}, kActionSize);
+    play.rect.place(Anchor::kCenter, {kActionSize.x * 0.5f + 30.0f, kActionsY}, kActionSize);
 
     layer.object.setActive(false);
     return play.part;

@@ -8,7 +8,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
-#include "engine/ui/UiTheme.h"
 #include "menus/home/HomeUIManager.h"
 #include "scenes/home/HomeStyle.h"
 #include "scenes/home/MenuTopBar.h"
@@ -31,13 +30,7 @@ engine::Button& rowButton(GameObject& menu, int slot, const char* name, const ch
     auto button = HomeStyle::iconButton(menu, name, caption, icon, style, kRowSize);
     const float x = (static_cast<float>(slot) - 1.5f) * (kRowSize.x + kRowGap);
     button.rect.place(Anchor::kBottom, {x, 40.0f}, kRowSize);
-    // The light face of the art wants dark ink.
-    if (engine::Text* label = button.part.label()) {
-        label->setFontSize(kRowFontSize);
-        label->setColor(engine::UiTheme::kInk);
-        label->setShadow(false);
-        label->setWrap(false);
-    }
+    if (engine::Text* label = button.part.label()) label->setFontSize(kRowFontSize);
     return button.part;
 }
 
