@@ -28,8 +28,7 @@ std::vector<std::string> yearList(int firstYear, int lastYear) {
 }
 
 std::vector<std::string> monthNames() {
-    return {"January", "February", "March",     "April",   "May",      "June",
-            "July",    "August",   "September", "October", "November", "December"};
+    return {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 }
 
 int currentYear() {

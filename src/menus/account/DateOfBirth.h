@@ -12,7 +12,7 @@ namespace DateOfBirth {
 std::vector<std::string> dayList(int month, std::string_view yearCaption);
 /// `firstYear` … `lastYear` ascending as plain decimal numbers; empty when `firstYear` is later.
 std::vector<std::string> yearList(int firstYear, int lastYear);
-/// "January" … "December".
+/// "Jan" … "Dec", short enough for the narrow month drop-down.
 std::vector<std::string> monthNames();
 /// The calendar year of the device clock.
 int currentYear();

@@ -119,7 +119,7 @@ void buildRegistrationPanel(GameObject& parent, OnlineUIManager& manager) {
 
     // Day, month and year side by side in the right column.
     AccountCard::caption(card, "DobCaption", "Date of birth", {kRight, row(3) + 44.0f}, kColumn);
-    constexpr float kDayWidth = 160.0f, kMonthWidth = 290.0f, kYearWidth = 240.0f, kGap = 15.0f;
+    constexpr float kDayWidth = 200.0f, kMonthWidth = 230.0f, kYearWidth = 260.0f, kGap = 15.0f;
     const float left = kRight - kColumn * 0.5f;
     InputFiendValue& day = dropdownField(card, "DayDD", DateOfBirth::dayList(0, ""),
                                          {left + kDayWidth * 0.5f, row(3)}, kDayWidth);
