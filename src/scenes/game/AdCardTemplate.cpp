@@ -116,10 +116,10 @@ AdDetails& buildAdCard(GameObject& parent, std::size_t index) {
     pillCaption(negotiable.object, "negoTxt", "Negotiable", 30.0f, Theme::kTextPrimary);
     details.negoTypeObj = &negotiable.object;
 
-    auto delivery = pill(card, "delivObj", Theme::kSuccess, {112.0f, 270.0f}, {204.0f, 50.0f});
-    UiFactory::image(delivery.object, "Icon", "ui/delivery").rect.place(Anchor::kLeft, {34.0f, 0.0f}, {40.0f, 40.0f});
+    auto delivery = pill(card, "delivObj", Theme::kSuccess, {108.0f, 270.0f}, {212.0f, 50.0f});
+    UiFactory::image(delivery.object, "Icon", "ui/delivery").rect.place(Anchor::kLeft, {32.0f, 0.0f}, {38.0f, 38.0f});
     auto deliveryText = UiFactory::text(delivery.object, "delivTxt", "Delivery", 26.0f, Theme::kTextPrimary);
-    deliveryText.rect.stretch({60.0f, 0.0f}, {14.0f, 0.0f});
+    deliveryText.rect.stretch({62.0f, 0.0f}, {12.0f, 0.0f});
     deliveryText.part.setBold(true);
     deliveryText.part.setWrap(false);
     details.delivObj = &delivery.object;

@@ -77,7 +77,7 @@ void buildAdPanel(GameObject& owner, AdServer& ads) {
     counter.object.setActive(false);
     ads.adShowCounter = &seconds;
 
-    auto support = UiFactory::button(panel.object, "Callingis(1)", "Call Support", engine::ButtonStyle::Neutral);
+    auto support = UiFactory::button(panel.object, "Callingis(1)", "Call Support", engine::ButtonStyle::Secondary);
     support.rect.place(Anchor::kBottom, {0.0f, 80.0f}, {420.0f, 96.0f});
     support.part.addListener([&ads] { ads.Callingis(1); });
 
