@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e/ServerGameFixture.h"
 
@@ -63,6 +66,47 @@ TEST_F(HomeMenuE2E, APracticeGameFromTheMenuStopsTheBackgroundWorkAndHomeStartsI
     EXPECT_EQ(sent("/game/api/get_version"), 2u) << "each start of the home scene asks for the version";
     settle(*game, 30.0);
     EXPECT_EQ(sent("/game/api/check_up"), 3u) << "every thirty seconds";
+}
+
+TEST_F(HomeMenuE2E, ALoginFromTheAccountAreaOpensTheMainMenuAndAsksForTheVersionAgain) {
+    server.seedAccount({{"user_name", "ada"}, {"coins", 80}});
+    auto game = launch();
+    game->ok({{"cmd", "prefs"}, {"set", {{"tnc", "1"}}}});
+    settle(*game, 1.0);
+    EXPECT_TRUE(element(*game, "UserMenuUI")["visible"].get<bool>());
+    EXPECT_FALSE(element(*game, "MainMenuUI")["visible"].get<bool>());
+    EXPECT_EQ(sent("/game/api/get_version"), 1u) << "a logged-out player is asked too";
+
+    tap(*game, "loginMenu");
+    game->ok({{"cmd", "type"}, {"name", "EmailField"}, {"text", "ada"}});
+    game->ok({{"cmd", "type"}, {"name", "PassField"}, {"text", "password123"}});
+    tap(*game, "userLoginSubmitBtn");
+    ASSERT_TRUE(until(*game, {{"visible", "MainMenuUI"}}, 8.0));
+    EXPECT_FALSE(element(*game, "UserMenuUI")["visible"].get<bool>());
+    EXPECT_EQ(text(*game, "GoldCoinsTxt"), "80");
+    ASSERT_TRUE(until(*game, {{"net_idle", true}}, 2.0));
+    settle(*game, 0.5);
+    EXPECT_EQ(sent("/game/api/get_version"), 2u);
+}
+
+TEST(HomeMenuUpdateE2E, APublishedVersionOtherThanTheAppsIsAnnouncedAtStart) {
+    TempFolder folder;
+    std::ifstream shipped(std::string(KEEPUP_SOURCE_ROOT) + "/devserver/devserver.toml");
+    std::string config((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    const std::string published = "android = \"1.0.0\"";
+    ASSERT_NE(config.find(published), std::string::npos);
+    config.replace(config.find(published), published.size(), "android = \"0.9\"");
+    const std::string configFile = (folder / "devserver.toml").string();
+    std::ofstream(configFile) << config;
+    devserver_test::DevServerProcess server({"--config", configFile});
+
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+    DrivenGame game({"--data-dir", (folder / "data").string(), "--set", "server.game_api=" + base + "/game/api/",
+                     "--set", "server.web_api=" + base + "/web/api/", "--set", "server.web_root=" + base + "/"});
+    EXPECT_TRUE(game.ok({{"cmd", "until"},
+                         {"cond", {{"text", "infoText"}, {"equals", "New game update available to download"}}},
+                         {"max_seconds", 3}})["met"].get<bool>());
+    EXPECT_TRUE(game.ok({{"cmd", "get"}, {"name", "msgBoxPanel"}})["visible"].get<bool>());
 }
 
 TEST_F(HomeMenuE2E, BackOnTheMainMenuQuitsByButtonEscapeOrThePhonesBackKey) {
