@@ -128,8 +128,13 @@ void AdServer::placeCard(const AdEntry& ad, std::string pictureKey, engine::Game
 }
 
 void AdServer::dropPlacedCards() {
-    for (const auto& card : cards_)
-        if (AdDetails* left = card.get()) left->gameObject().destroy();
+    for (const auto& card : cards_) {
+        AdDetails* left = card.get();
+        if (!left) continue;
+        // Never shown, so it never woke and will not drop its picture itself.
+        if (engine().hasRenderer()) engine().renderer().textures().release(left->adImage);
+        left->gameObject().destroy();
+    }
     cards_.clear();
 }
 

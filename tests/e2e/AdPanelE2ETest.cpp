@@ -73,6 +73,22 @@ TEST_F(AdPanelE2E, AGameOverShowsEveryAdAndTheCardsReportAndOpenTheirLinks) {
         << "closing the panel asks for the next list";
 }
 
+TEST_F(AdPanelE2E, APictureThatFailsLeavesOneGameOverWithoutAdsAndTheNextLoadShowsThem) {
+    server.admin("POST", "/admin/faults", {{"path", "/web/ads/*"}, {"status", 404}, {"sticky", true}});
+    auto game = launchLoggedIn();
+    settle(*game, 1.0);
+    tap(*game, "PracticePlayBtn");
+    ASSERT_TRUE(until(*game, {{"visible", "GameOverUI"}}, 40.0));
+    settle(*game, 1.0);
+    EXPECT_FALSE(element(*game, "adObj")["visible"].get<bool>());
+    EXPECT_FALSE(server.admin("GET", "/admin/requests?path=/web/ads/1.png").json.empty());
+
+    server.admin("POST", "/admin/faults/clear", Json::object());
+    tap(*game, "GameRestartBtn");
+    ASSERT_TRUE(until(*game, {{"visible", "adObj"}}, 40.0)) << "the game over asked for the ads again";
+    EXPECT_EQ(element(*game, "AdCard[2]/nameText")["text"], "Boots Repair");
+}
+
 TEST_F(AdPanelE2E, TheSupportButtonCallsTheSupportLine) {
     auto game = launchLoggedIn();
     settle(*game, 1.0);

@@ -117,12 +117,14 @@ TEST_F(AdLoading, ALoadThatCannotFinishEndsCleanlyAndTheNextCallLoadsAFullSet) {
         EXPECT_TRUE(runUntil([this] { return !ads().adProgress; }, c.seconds)) << c.name;
         EXPECT_FALSE(AdServer::allAdLoaded) << c.name;
         EXPECT_EQ(cardCount(), c.cardsLeft) << c.name;
+        const std::string leftPicture = c.cardsLeft ? card(0)->getComponent<AdDetails>()->adImage : "";
 
         peer->releaseHeld();
         serveAds(2);
         ads().loadAd();
         EXPECT_TRUE(loaded()) << c.name;
         EXPECT_EQ(cardCount(), 2) << c.name << ": no cards of the broken load stay behind";
+        if (c.cardsLeft) EXPECT_EQ(engine->renderer().textures().picture(leftPicture), nullptr) << c.name;
     }
 }
 
