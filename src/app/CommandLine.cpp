@@ -27,7 +27,7 @@ const char* CommandLine::usage() {
            "  --set        override one setting, e.g. --set window.width=1920\n"
            "  --data-dir   folder of the preference store\n"
            "  --seed       seed of the game's random numbers (the same seed and inputs replay a game)\n"
-           "  --scene      scene to open after start-up: 0 home, 1 game, 2 tutorial\n";
+           "  --scene      scene to open after start-up: 0 home (the default), 1 game, 2 tutorial\n";
 }
 
 CommandLine CommandLine::parse(int argc, char** argv) {

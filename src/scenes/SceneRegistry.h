@@ -10,6 +10,7 @@ class Engine;
 /// `settings`.
 void registerScenes(engine::Engine& engine, const GameSettings& settings = {});
 
-/// Builds the home scene as the app's start does and, when `scene` is another one, goes on into it the
-/// way a play button of the home menu does. Throws std::invalid_argument for an unknown scene.
+/// Builds the home scene as the app's start does and, when `scene` is another one (a test's shortcut),
+/// goes straight on into it with the background work stopped, as a game start stops it. Throws
+/// std::invalid_argument for an unknown scene.
 void openFirstScene(engine::Engine& engine, int scene);

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TweenSystem.h"
 #include "engine/ui/UiFactory.h"
 #include "menus/home/HomeUIManager.h"
 #include "scenes/home/HomeStyle.h"
@@ -34,6 +36,14 @@ engine::Button& rowButton(GameObject& menu, int slot, const char* name, const ch
     return button.part;
 }
 
+/// The menu's ball bounces and spins for as long as the menu is there.
+void keepBouncing(GameObject& ball) {
+    engine::TweenSystem& tweens = ball.engine().tweens();
+    tweens.moveAnchored(ball, {-345.0f, 110.0f}, 0.55f,
+                        {.ease = engine::Ease::OutQuad, .repeats = -1, .loop = engine::TweenLoop::PingPong});
+    tweens.rotateBy(ball, -360.0f, 2.2f, {.repeats = -1});
+}
+
 }  // namespace
 
 MainMenuButtons buildMainMenu(GameObject& canvas, HomeUIManager& manager) {
@@ -44,7 +54,10 @@ MainMenuButtons buildMainMenu(GameObject& canvas, HomeUIManager& manager) {
     UiFactory::image(menu, "Logo", "ui/logo").rect.place(Anchor::kCenter, {0.0f, 190.0f}, {700.0f, 273.0f});
     UiFactory::image(menu, "HomeFootballer", "footballer1/idle/1")
         .rect.place(Anchor::kLeft, {170.0f, -60.0f}, {380.0f, 380.0f});
-    UiFactory::image(menu, "HomeBall", "ball/classic").rect.place(Anchor::kRight, {-250.0f, -10.0f}, {190.0f, 190.0f});
+    auto ball = UiFactory::image(menu, "HomeBall", "ball/classic");
+    ball.rect.place(Anchor::kRight, {-345.0f, -10.0f}, {190.0f, 190.0f});
+    ball.rect.setPivot(Anchor::kCenter);  // it spins about its middle
+    keepBouncing(ball.object);
 
     auto practice = HomeStyle::iconButton(menu, "PracticePlayBtn", "Practice", "ui/play", ButtonStyle::Primary,
                                           kPlaySize);
