@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -80,6 +81,10 @@ TEST(TutorialE2E, FromTheHomeMenuThroughThePagesToAGameOverWithNothingStoredThen
         game.ok({{"cmd", "until"}, {"cond", {{"game_state", "GAMEOVER"}}}, {"max_seconds", 5}})["met"]);
 
     const Json state = game.ok({{"cmd", "state"}});
+    const Json sounds = game.ok({{"cmd", "sounds"}})["sounds"];
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const Json& sound) {
+        return sound["clip"] == "gameOver" && std::fabs(sound["volume"].get<double>() - 0.4) < 1e-6;
+    })) << sounds.dump();
     const float time = state["GameTime"];
     EXPECT_GT(time, 3.0f);
     const ExpectedTexts expected = textsFor(time);
