@@ -10,7 +10,7 @@ LoginAnswer LoginAnswer::read(std::string_view body) {
     if (!token || !data.isObject()) return answer;
     answer.accessToken = *token;
 
-    const auto customerId = ServerEnvelope::integer(data.member("customer_id"));
+    const auto customerId = data.member("customer_id").asInt();
     const auto attempts = ServerEnvelope::integer(data.member("attempts_left"));
     const auto coinText = ServerEnvelope::text(data.member("coin_balance"));
     const auto coins = ServerEnvelope::decimalText(data.member("coin_balance"));

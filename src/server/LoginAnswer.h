@@ -22,7 +22,7 @@ struct LoginAnswer {
 
     Shape shape = Shape::Incomplete;
     std::string accessToken;
-    std::int32_t customerId = 0;
+    std::int64_t customerId = 0;  ///< any JSON integer: ids are kept as decimal text
     std::int32_t attempts = 0;
     std::string coinText;  ///< the balance exactly as sent ("150"); it is stored from its text
     float coins = 0.0f;

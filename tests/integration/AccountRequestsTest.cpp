@@ -245,10 +245,11 @@ TEST_F(AccountRequests, ASuccessfulLoginInstallsTheAccountAndRestartsTheBackgrou
 TEST_F(AccountRequests, ALoginAnswerWithoutAUserNameOrLevelKeepsThoseAsTheyWere) {
     SuperSecured::Set("user_name", "earlier");
     APIManager::user_name = "earlier";
-    loginAnswered(200, R"({"access_token":"t","data":{"customer_id":5,"attempts_left":0,"coin_balance":"0",)"
+    loginAnswered(200, R"({"access_token":"t","data":{"customer_id":5000000000,"attempts_left":0,"coin_balance":"0",)"
                        R"("items":[99,-1,"6",10]}})");
     ASSERT_TRUE(runUntil([] { return APIManager::clientID.has_value(); }, 2.0f));
     run(0.5f);
+    EXPECT_EQ(APIManager::clientID, "5000000000") << "an id past 32 bits";
     EXPECT_EQ(APIManager::user_name, "earlier");
     EXPECT_EQ(stored().at("user_name"), "earlier");
     EXPECT_EQ(APIManager::_level_id, 1) << "as loaded at start";
