@@ -7,13 +7,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TweenSystem.h"
 #include "gameplay/AudioManagerNew.h"
 #include "gameplay/FieldMeasure.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/PlayState.h"
 #include "server/APIManager.h"
 
 TutorialManager* TutorialManager::Instance = nullptr;
@@ -23,7 +23,6 @@ namespace {
 
 constexpr float kSlideSeconds = 0.5f;
 constexpr int kHomeScene = 0;
-constexpr int kTutorialScene = 2;
 
 engine::RectTransform* rectOf(engine::GameObject* object) {
     return object ? object->getComponent<engine::RectTransform>() : nullptr;
@@ -154,7 +153,7 @@ std::string TutorialManager::GetGameOverTimeFormate(float time) { return gameOve
 
 void TutorialManager::RestartBtn() {
     playEffect(clickSound, 1.0f);
-    engine().scenes().loadScene(kTutorialScene);
+    engine().scenes().loadScene(PlayState::kTutorialScene);
 }
 
 void TutorialManager::RegisterBtn() {
