@@ -56,13 +56,7 @@ void OnlineUIManager::AcceptTnc() {
     playClick();
     SuperSecured::Set("tnc", std::int32_t{1});
     APIManager::isTutorial = true;
-    if (engine().scenes().hasScene(kTutorialScene)) {
-        engine().scenes().loadScene(kTutorialScene);
-        return;
-    }
-    // Without the tutorial the start panel follows the terms at once.
-    setShown(tncPanel, false);
-    setShown(startPanel, true);
+    engine().scenes().loadScene(kTutorialScene);
 }
 
 void OnlineUIManager::rejectTnC() {
