@@ -5,6 +5,7 @@
 #include "engine/SceneManager.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/ui/Dropdown.h"
+#include "gameplay/PlayState.h"
 #include "menus/account/DateOfBirth.h"
 #include "menus/home/HomeUIManager.h"
 #include "server/APIManager.h"
@@ -15,8 +16,6 @@ OnlineUIManager* OnlineUIManager::insta = nullptr;
 std::string OnlineUIManager::itemIDno;
 
 namespace {
-
-constexpr int kTutorialScene = 2;
 
 void setShown(engine::GameObject* panel, bool shown) {
     if (panel) panel->setActive(shown);
@@ -56,7 +55,7 @@ void OnlineUIManager::AcceptTnc() {
     playClick();
     SuperSecured::Set("tnc", std::int32_t{1});
     APIManager::isTutorial = true;
-    engine().scenes().loadScene(kTutorialScene);
+    engine().scenes().loadScene(PlayState::kTutorialScene);
 }
 
 void OnlineUIManager::rejectTnC() {
