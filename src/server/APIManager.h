@@ -80,9 +80,11 @@ class APIManager : public engine::Component {
     engine::Task<> checkUserName(std::string username, std::function<void(bool)> callback);
     engine::Task<> checkEmail(std::string emailID, std::function<void(bool)> callback);
 
-    /// The shop's Store button: opens the shop once the server's store state has arrived.
+    /// The shop button: asks the server for the coin balance and the owned items, and opens the shop
+    /// with the device's copy at once (refreshed when the answer has been applied).
     void StoreBtn();
-    /// Buys the confirmed item (its number as text).
+    /// Buys item `itemID` (its number as decimal text). Coins and ownership change only by the server's
+    /// answer; a call while a buy is under way sends nothing.
     void itmBuyButton(const std::string& itemID);
     /// The booster choice's play button: asks to open a competitive game.
     void startCompBtn();
@@ -107,7 +109,12 @@ class APIManager : public engine::Component {
     engine::Task<> login();
     engine::Task<> checkAvailability(std::string endpoint, std::string field, std::string value,
                                      std::function<void(bool)> callback);
+    engine::Task<> storeList();
+    engine::Task<> storeFollowUp(std::string body);
+    engine::Task<> buyItem(std::string itemID);
+    engine::Task<> buyFollowUp(std::string body);
 
     bool isFirstInstance_ = false;
     engine::TaskHandle versionQuery_;
+    engine::TaskHandle buy_;  ///< the buy under way, from the request to the end of its follow-up
 };

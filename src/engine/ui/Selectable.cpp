@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Ui.h"
 
 namespace engine {
@@ -40,8 +41,20 @@ void Selectable::setPressed(bool pressed) {
     refreshTint();
 }
 
+void Selectable::setDisabledSprite(std::string sprite) {
+    disabledSprite_ = std::move(sprite);
+    refreshTint();
+}
+
 void Selectable::refreshTint() {
     if (!target_) return;
+    if (!disabledSprite_.empty()) {
+        if (auto* image = dynamic_cast<Image*>(target_)) {
+            // The image's own sprite, taken before the first swap.
+            if (!enabledSprite_) enabledSprite_ = image->sprite();
+            image->setSprite(state() == State::Disabled ? disabledSprite_ : *enabledSprite_);
+        }
+    }
     if (!tinted_) {
         target_->setTint(Color::white());
         return;

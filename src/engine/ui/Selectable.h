@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/Vec2.h"
 #include "engine/render/Color.h"
 #include "engine/ui/UiBehaviour.h"
@@ -36,6 +39,9 @@ class Selectable : public UiBehaviour {
     bool tinted() const { return tinted_; }
     void setTinted(bool tinted);
     State state() const;
+    /// A sprite the target image shows instead of its own while the control is not interactable (the
+    /// current tab of a row); empty for none.
+    void setDisabledSprite(std::string sprite);
 
     /// Pointer went down on this control (only while interactable).
     virtual void pointerDown(Vec2 /*screenPoint*/) {}
@@ -67,6 +73,8 @@ class Selectable : public UiBehaviour {
     bool pressed_ = false;
     Graphic* target_ = nullptr;
     StateTints tints_;
+    std::string disabledSprite_;
+    std::optional<std::string> enabledSprite_;
 };
 
 }  // namespace engine

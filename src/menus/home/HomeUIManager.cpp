@@ -97,6 +97,7 @@ void HomeUIManager::ResetUI() {
 
 void HomeUIManager::UpdateCoins() {
     setText(GoldCoinsTxt, coinCounterText(APIManager::currentCoins));
+    setText(StoreCoinsTxt, coinCounterText(APIManager::currentCoins));
     setText(SilverCoinsTxt, std::to_string(APIManager::currentAttempt));
 }
 

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "menus/shop/ShopPages.h"
 
 namespace engine {
+class Button;
 class GameObject;
 class Image;
 class Text;
@@ -16,7 +18,7 @@ class Text;
 /// buttons, the booster choice before a competitive game, the way into a game and the Back button.
 /// Each load of the home scene brings a new one. The shop and the leaderboard screens belong to it
 /// too; their operations live in files of their own.
-class HomeUIManager : public engine::Component {
+class HomeUIManager : public engine::Component, public ShopPages {
   public:
     static HomeUIManager* Instance;
 
@@ -71,6 +73,31 @@ class HomeUIManager : public engine::Component {
     void BackBtn();
 
     void HideStoreUI();
+
+    // The shop, its elements in ShopPages.
+    /// Opens the shop on the players page, filled from the owned items.
+    void StoreBtn();
+    void PlayerSelectionUIBtn();
+    void BallSelectionUIBtn();
+    void BackgroundSelectionUIBtn();
+    void BoosterShopBtn();
+    /// Rebuilds the pages on show (after a buy).
+    void updateStoreUI();
+    /// Each stores the 1-based position chosen on its page and rebuilds the page.
+    void SelectPlayer(int index);
+    void SelectBall(int index);
+    void SelectBackground(int index);
+    void ResetStoreUIs();
+    /// Tab `index` becomes the current one: the only tab that cannot be pressed.
+    void CheckStoreBtn(int index);
+    void LoadPlayerUI();
+    void LoadBallUI();
+    void LoadBackgroundUI();
+    void LoadBoosterUI();
+    /// The buy button of `key` can be pressed only while none of that booster is held.
+    void SetBoosterShopBtnsInteractibility(int key, engine::Button* booster);
+    /// Stores 1 under the preference `key` and refills the item pages; no control calls it.
+    void ShopBuyBtn(const std::string& key);
     void HideLeaderboardUI();
 
     /// Plays `clickSound` once on the effects source.

@@ -17,6 +17,7 @@
 #include "scenes/home/HomeLayout.h"
 #include "scenes/home/HomeScreen.h"
 #include "scenes/home/MessageOverlays.h"
+#include "scenes/home/ShopScreen.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
 
@@ -70,4 +71,5 @@ void buildHomeScene(engine::Scene& scene, const GameSettings& settings) {
     homeObject.addComponent<HomeBackKey>();
     const HomeLayout layout = buildHomeScreen(scene, home);
     buildAccountPanels(scene, layout);
+    buildShopScreen(layout.StoreUIArea, home);
 }

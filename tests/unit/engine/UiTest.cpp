@@ -819,4 +819,15 @@ TEST_F(UiFixture, TabMovesBetweenTheFieldsAPersonCanReachAndEnterSubmits) {
     click(centerOf(second.object));
     pressKey(ui(), SDLK_TAB);
     EXPECT_TRUE(first.part.focused());
+
+TEST_F(UiFixture, AControlWithADisabledSpriteShowsItOnlyWhileItCannotBePressed) {
+    auto tab = UiFactory::image(*canvas, "Tab", "ui/tab");
+    auto& button = tab.object.addComponent<Button>();
+    button.setDisabledSprite("ui/tab_active");
+    frames(1);
+    EXPECT_EQ(tab.part.sprite(), "ui/tab");
+    button.setInteractable(false);
+    EXPECT_EQ(tab.part.sprite(), "ui/tab_active");
+    button.setInteractable(true);
+    EXPECT_EQ(tab.part.sprite(), "ui/tab");
 }
