@@ -263,4 +263,15 @@ TEST_F(StoreRequests, NothingIsSentOfflineWithoutAnItemOrWhileABuyIsUnderWay) {
     EXPECT_TRUE(runUntil([&] { return received(kBuyItem).size() == 2; }, 2.0f)) << "the next buy goes out";
 }
 
+TEST_F(StoreRequests, ABoughtDoubleScoreBoosterIsOfferedInTheCompetitiveChoice) {
+    peer->answer(kBuyItem, 200, storeAnswer("100", "[4, 5, 10, 14]"));
+    begin();
+    api().itmBuyButton("14");
+    settle();
+    home().CompetitiveSelectionBtn();
+    engine::GameObject& doubleScore = object("SetScoreMultipler(14)");
+    EXPECT_TRUE(doubleScore.getComponent<engine::Button>()->interactable());
+    EXPECT_FALSE(object("SetScoreMultipler(15)").getComponent<engine::Button>()->interactable());
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/ui/UiTheme.h"
 #include "menus/home/HomeUIManager.h"
 #include "menus/shop/ShopCatalogue.h"
+#include "menus/shop/ShopOffer.h"
 #include "scenes/SceneTunables.h"
 #include "scenes/home/HomeStyle.h"
 
@@ -105,7 +106,7 @@ Button& buyButton(GameObject& card, const char* list, const Slot& slot, float y,
                                       kCardButtonSize);
     made.rect.place(Anchor::kBottom, {0.0f, y}, kCardButtonSize);
     const int item = slot.item;
-    (void)item;
+    made.part.addListener([&manager, item] { offerItem(manager, item); });
     return made.part;
 }
 

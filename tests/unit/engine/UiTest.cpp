@@ -819,6 +819,7 @@ TEST_F(UiFixture, TabMovesBetweenTheFieldsAPersonCanReachAndEnterSubmits) {
     click(centerOf(second.object));
     pressKey(ui(), SDLK_TAB);
     EXPECT_TRUE(first.part.focused());
+}
 
 TEST_F(UiFixture, AControlWithADisabledSpriteShowsItOnlyWhileItCannotBePressed) {
     auto tab = UiFactory::image(*canvas, "Tab", "ui/tab");
