@@ -89,13 +89,15 @@ int main(int argc, char** argv) {
 
     benchmark::RegisterBenchmark("EngineAdPicture", EngineAdPicture)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BareImgDecode", BareImgDecode)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BareImgDecodeAndTexture", BareImgDecodeAndTexture)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BareImgDecodeAndTexture", BareImgDecodeAndTexture)
+        ->Unit(benchmark::kMicrosecond);
     RatioReporter reporter([](const RatioReporter& r) {
         const double ours = r.microseconds("EngineAdPicture");
-        std::printf("ad picture decode + texture: %.2fx a bare SDL_image decode, %.2fx SDL_image with SDL's "
-                    "texture upload; %.1f us, %.1f%% of one 60 Hz frame\n",
-                    r.ratio("EngineAdPicture", "BareImgDecode"),
-                    r.ratio("EngineAdPicture", "BareImgDecodeAndTexture"), ours, ours / (1e6 / 60.0) * 100.0);
+        std::printf(
+            "ad picture decode + texture: %.2fx a bare SDL_image decode, %.2fx SDL_image with SDL's "
+            "texture upload; %.1f us, %.1f%% of one 60 Hz frame\n",
+            r.ratio("EngineAdPicture", "BareImgDecode"),
+            r.ratio("EngineAdPicture", "BareImgDecodeAndTexture"), ours, ours / (1e6 / 60.0) * 100.0);
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

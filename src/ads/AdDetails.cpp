@@ -129,7 +129,9 @@ void AdDetails::callAd() {
     startTask(adInteraction(kCallEvent));
 }
 
-std::string AdDetails::modeName() { return "Zelvar: " + SuperSecured::GetString("GameType", "test") + " Mode"; }
+std::string AdDetails::modeName() {
+    return "Zelvar: " + SuperSecured::GetString("GameType", "test") + " Mode";
+}
 
 engine::Task<> AdDetails::adInteraction(std::string type) {
     const std::int32_t kind = adTypeInter;

@@ -17,9 +17,10 @@ class Text;
 struct Texture;
 }  // namespace engine
 
-/// One business ad on the ad panel (the ad's own fields are those of its `AdEntry`): shows the ad, reports its view, product link click and call to the
-/// ad service (each at most once), and opens the product link or the call. Made under the hidden panel by
-/// the ad loader; it becomes active when the panel is shown and destroys itself when the panel is hidden.
+/// One business ad on the ad panel (the ad's own fields are those of its `AdEntry`): shows the ad, reports
+/// its view, product link click and call to the ad service (each at most once), and opens the product link or
+/// the call. Made under the hidden panel by the ad loader; it becomes active when the panel is shown and
+/// destroys itself when the panel is hidden.
 class AdDetails : public engine::Component, public AdEntry {
   public:
     /// Report kinds, as `adTypeInter` holds them.

@@ -99,6 +99,8 @@ std::string AdListAnswer::unescapeName(std::string_view raw) {
     return unescapeBackslashPairs(replaceAll(raw, "\\\"", "\""));
 }
 
-std::string AdListAnswer::unescapeBackslashPairs(std::string_view raw) { return replaceAll(raw, "\\\\", "\\"); }
+std::string AdListAnswer::unescapeBackslashPairs(std::string_view raw) {
+    return replaceAll(raw, "\\\\", "\\");
+}
 
 std::string AdListAnswer::withoutBackslashes(std::string_view raw) { return replaceAll(raw, "\\", ""); }

@@ -9,11 +9,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
+#include "engine/SingleInstance.h"
 #include "engine/Time.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/Reachability.h"
-#include "engine/SceneManager.h"
-#include "engine/SingleInstance.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Button.h"
@@ -70,7 +69,8 @@ engine::Task<> AdServer::loadAdsServer() {
     }
     ServerRequest::Form form(serverURL + "dorvik_ads", ServerRequest::Access::Authorised);
     form.add("customer_id", *APIManager::clientID);
-    const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form), kTimeoutSeconds);
+    const ServerRequest::Answer answer =
+        co_await ServerRequest::post(engine(), std::move(form), kTimeoutSeconds);
     if (!answer.succeeded()) {
         adProgress = false;
         co_return;
@@ -95,7 +95,8 @@ engine::Task<> AdServer::saveCheckUp(std::string myData) {
             adProgress = false;
             co_return;
         }
-        const ServerRequest::Answer picture = co_await ServerRequest::get(engine(), ad->pictureUrl, kTimeoutSeconds);
+        const ServerRequest::Answer picture =
+            co_await ServerRequest::get(engine(), ad->pictureUrl, kTimeoutSeconds);
         if (!picture.succeeded()) {
             adProgress = false;
             co_return;

@@ -64,7 +64,8 @@ TEST_F(AdPanelE2E, AGameOverShowsEveryAdAndTheCardsReportAndOpenTheirLinks) {
     tap(*game, "GameRestartBtn");
     settle(*game, 2.0);
     EXPECT_FALSE(element(*game, "adObj")["visible"].get<bool>());
-    EXPECT_EQ(counts(), Json({{"dorvik_ads_view", 3}, {"dorvik_ads_view_click", 1}, {"dorvik_ads_call_now", 1}}));
+    EXPECT_EQ(counts(),
+              Json({{"dorvik_ads_view", 3}, {"dorvik_ads_view_click", 1}, {"dorvik_ads_call_now", 1}}));
     const Json reports = server.admin("GET", "/admin/tracking").json["reports"];
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports[0]["customer_id"], reports[1]["customer_id"]);

@@ -82,7 +82,8 @@ TEST_F(AdCards, AViewThatTimesOutIsTriedAgain) {
     ads().showhideAd(true);
     run(19.5f);
     EXPECT_EQ(received(kView).size(), 2u);
-    EXPECT_TRUE(runUntil([&] { return received(kView).size() == 4; }, 3.0f)) << "tried again after the time-out";
+    EXPECT_TRUE(runUntil([&] { return received(kView).size() == 4; }, 3.0f))
+        << "tried again after the time-out";
     peer->releaseHeld();
     EXPECT_TRUE(runUntil([&] { return details(0).isViewed && details(1).isViewed; }, 3.0f));
 }

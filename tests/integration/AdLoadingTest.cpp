@@ -21,16 +21,14 @@ namespace {
 
 class AdLoading : public AdsFixture {
   public:
-    std::string text(const std::string& path) {
-        return object(path).getComponent<engine::Text>()->text();
-    }
+    std::string text(const std::string& path) { return object(path).getComponent<engine::Text>()->text(); }
 };
 
 TEST_F(AdLoading, OneCardPerAdInListOrderUnderTheHiddenPanel) {
     const std::string objectThumbnail =
         R"("thumbnail":{"a":"x","b":"y","c":")" + test::escapedSlashes(picture(2)) + R"("})";
     peer->answer(kList, 200,
-                test::adList({test::adObject(1, picture(1)), test::adObject(2, "unused", objectThumbnail)}));
+                 test::adList({test::adObject(1, picture(1)), test::adObject(2, "unused", objectThumbnail)}));
     servePicture(1);
     servePicture(2);
     begin();
@@ -78,7 +76,9 @@ TEST_F(AdLoading, ALoadThatCannotFinishEndsCleanlyAndTheNextCallLoadsAFullSet) {
     };
     for (const Case& c : {
              Case{"null entry",
-                  [&](AdLoading& t) { listOf(t, {test::adObject(1, t.picture(1)), "null", test::adObject(2, t.picture(2))}); },
+                  [&](AdLoading& t) {
+                      listOf(t, {test::adObject(1, t.picture(1)), "null", test::adObject(2, t.picture(2))});
+                  },
                   1, 3.0f},
              Case{"missing key",
                   [&](AdLoading& t) {
@@ -87,8 +87,9 @@ TEST_F(AdLoading, ALoadThatCannotFinishEndsCleanlyAndTheNextCallLoadsAFullSet) {
                       listOf(t, {test::adObject(1, t.picture(1)), broken});
                   },
                   1, 3.0f},
-             Case{"picture 404", [&](AdLoading& t) { listOf(t, {test::adObject(1, t.peer->url("/pics/gone.png"))}); },
-                  0, 3.0f},
+             Case{"picture 404",
+                  [&](AdLoading& t) { listOf(t, {test::adObject(1, t.peer->url("/pics/gone.png"))}); }, 0,
+                  3.0f},
              Case{"picture that is not one",
                   [&](AdLoading& t) {
                       t.peer->answer("/pics/text.png", 200, "not a picture", "image/png");

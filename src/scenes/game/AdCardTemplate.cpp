@@ -39,8 +39,8 @@ engine::UiElement<engine::Text> line(GameObject& card, const char* name, float y
 }
 
 /// A small coloured pill with a bold caption, e.g. "FREE" or the discount.
-engine::UiElement<engine::Image> pill(GameObject& parent, const char* name, engine::Color color, Vec2 position,
-                                      Vec2 size) {
+engine::UiElement<engine::Image> pill(GameObject& parent, const char* name, engine::Color color,
+                                      Vec2 position, Vec2 size) {
     auto made = UiFactory::panel(parent, name, color, size.y * 0.5f);
     made.rect.place(Anchor::kCenter, position, size);
     made.part.style().shadowSize = 0.0f;
@@ -62,7 +62,8 @@ void ratingStars(GameObject& card, AdDetails& details, float y) {
     const float left = -kInnerWidth * 0.5f + kStarSize * 0.5f;
     for (int index = 0; index < 2 * kStars; ++index) {
         auto image = UiFactory::image(card, listMember("ratingImg", index), "ui/star_full");
-        image.rect.place(Anchor::kCenter, {left + (index / 2) * (kStarSize + 6.0f), y}, {kStarSize, kStarSize});
+        image.rect.place(Anchor::kCenter, {left + (index / 2) * (kStarSize + 6.0f), y},
+                         {kStarSize, kStarSize});
         image.part.setColor(kUnlitStar);
         image.part.setRaycastTarget(false);
         image.part.setFill(engine::FillMethod::Horizontal, 0.5f);
@@ -89,35 +90,39 @@ AdDetails& buildAdCard(GameObject& parent, std::size_t index) {
 
     details.nameText = &line(card, "nameText", -62.0f, 48.0f, 36.0f, Theme::kInk, true).part;
     details.busNameText = &line(card, "busNameText", -102.0f, 38.0f, 30.0f, Theme::kInkSecondary, false).part;
-    details.eventTimeText = &line(card, "eventTimeText", -137.0f, 32.0f, 28.0f, Theme::kInkSecondary, false).part;
+    details.eventTimeText =
+        &line(card, "eventTimeText", -137.0f, 32.0f, 28.0f, Theme::kInkSecondary, false).part;
     ratingStars(card, details, -174.0f);
 
     auto paid = UiFactory::group(card, "paidTypeObj");
     paid.rect.stretch();
     details.paidTypeObj = &paid.object;
-    auto discounted = UiFactory::text(paid.object, "priceDisText", "", 40.0f, kPriceInk, engine::TextAlign::Left);
+    auto discounted =
+        UiFactory::text(paid.object, "priceDisText", "", 40.0f, kPriceInk, engine::TextAlign::Left);
     discounted.rect.place(Anchor::kCenter, {-kInnerWidth * 0.25f, -216.0f}, {kInnerWidth * 0.5f, 50.0f});
     discounted.part.setBold(true);
     discounted.part.setWrap(false);
     details.priceDisText = &discounted.part;
-    auto original =
-        UiFactory::text(paid.object, "priceOriText", "", 28.0f, Theme::kInkSecondary, engine::TextAlign::Left);
+    auto original = UiFactory::text(paid.object, "priceOriText", "", 28.0f, Theme::kInkSecondary,
+                                    engine::TextAlign::Left);
     original.rect.place(Anchor::kCenter, {kInnerWidth * 0.25f, -218.0f}, {kInnerWidth * 0.5f, 40.0f});
     original.part.setWrap(false);
     details.priceOriText = &original.part;
     auto discount = pill(paid.object, "discBadge", Theme::kDanger, {-130.0f, 270.0f}, {170.0f, 50.0f});
     details.discText = &pillCaption(discount.object, "discText", "", 28.0f, Theme::kTextPrimary);
 
-    auto free = pill(card, "freeTypeObj", Theme::kSuccess, {-kInnerWidth * 0.5f + 80.0f, -216.0f}, {160.0f, 50.0f});
+    auto free =
+        pill(card, "freeTypeObj", Theme::kSuccess, {-kInnerWidth * 0.5f + 80.0f, -216.0f}, {160.0f, 50.0f});
     pillCaption(free.object, "freeTxt", "FREE", 30.0f, Theme::kTextPrimary);
     details.freeTypeObj = &free.object;
-    auto negotiable =
-        pill(card, "negoTypeObj", Theme::kSecondary, {-kInnerWidth * 0.5f + 120.0f, -216.0f}, {240.0f, 50.0f});
+    auto negotiable = pill(card, "negoTypeObj", Theme::kSecondary, {-kInnerWidth * 0.5f + 120.0f, -216.0f},
+                           {240.0f, 50.0f});
     pillCaption(negotiable.object, "negoTxt", "Negotiable", 30.0f, Theme::kTextPrimary);
     details.negoTypeObj = &negotiable.object;
 
     auto delivery = pill(card, "delivObj", Theme::kSuccess, {108.0f, 270.0f}, {212.0f, 50.0f});
-    UiFactory::image(delivery.object, "Icon", "ui/delivery").rect.place(Anchor::kLeft, {32.0f, 0.0f}, {38.0f, 38.0f});
+    UiFactory::image(delivery.object, "Icon", "ui/delivery")
+        .rect.place(Anchor::kLeft, {32.0f, 0.0f}, {38.0f, 38.0f});
     auto deliveryText = UiFactory::text(delivery.object, "delivTxt", "Delivery", 26.0f, Theme::kTextPrimary);
     deliveryText.rect.stretch({62.0f, 0.0f}, {12.0f, 0.0f});
     deliveryText.part.setBold(true);

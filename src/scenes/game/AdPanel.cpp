@@ -47,7 +47,8 @@ void buildAdPanel(GameObject& owner, AdServer& ads) {
 
     auto ribbon = UiFactory::image(panel.object, "AdTitleRibbon", "ui/ribbon");
     ribbon.rect.place(Anchor::kTop, {0.0f, -95.0f}, {720.0f, 150.0f});
-    auto title = UiFactory::text(ribbon.object, "AdTitleTxt", "Local Deals", Theme::kTitleSize, Theme::kTextPrimary);
+    auto title =
+        UiFactory::text(ribbon.object, "AdTitleTxt", "Local Deals", Theme::kTitleSize, Theme::kTextPrimary);
     title.rect.stretch({60.0f, 30.0f}, {60.0f, 40.0f});
     title.part.setBold(true);
     title.part.setShadow(true);
@@ -77,7 +78,8 @@ void buildAdPanel(GameObject& owner, AdServer& ads) {
     counter.object.setActive(false);
     ads.adShowCounter = &seconds;
 
-    auto support = UiFactory::button(panel.object, "Callingis(1)", "Call Support", engine::ButtonStyle::Secondary);
+    auto support =
+        UiFactory::button(panel.object, "Callingis(1)", "Call Support", engine::ButtonStyle::Secondary);
     support.rect.place(Anchor::kBottom, {0.0f, 80.0f}, {420.0f, 96.0f});
     support.part.addListener([&ads] { ads.Callingis(1); });
 

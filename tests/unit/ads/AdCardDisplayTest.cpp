@@ -27,7 +27,9 @@ class AdCardDisplay : public GameSceneFixture {
         card->dis_price = "1700";
         card->discount = 15;
     }
-    std::string text(const char* name) { return card->gameObject().find(name)->getComponent<engine::Text>()->text(); }
+    std::string text(const char* name) {
+        return card->gameObject().find(name)->getComponent<engine::Text>()->text();
+    }
     bool shown(const char* name) { return card->gameObject().find(name)->activeSelf(); }
 
     AdDetails* card = nullptr;
@@ -38,12 +40,14 @@ TEST_F(AdCardDisplay, ThePriceStatusChoosesOneMarkerAndOnlyAPaidAdShowsPrices) {
         const char* status;
         const char* marker;  // nullptr: none
     };
-    for (const Case& c : {Case{"0", "paidTypeObj"}, Case{"1", "freeTypeObj"}, Case{"2", "negoTypeObj"},
-                          Case{"7", nullptr}, Case{"-1", nullptr}, Case{"paid", nullptr}, Case{"", nullptr}}) {
+    for (const Case& c :
+         {Case{"0", "paidTypeObj"}, Case{"1", "freeTypeObj"}, Case{"2", "negoTypeObj"}, Case{"7", nullptr},
+          Case{"-1", nullptr}, Case{"paid", nullptr}, Case{"", nullptr}}) {
         card->price_status = c.status;
         card->setValuesofText();
         for (const char* marker : {"paidTypeObj", "freeTypeObj", "negoTypeObj"})
-            EXPECT_EQ(shown(marker), c.marker && std::string(c.marker) == marker) << c.status << " " << marker;
+            EXPECT_EQ(shown(marker), c.marker && std::string(c.marker) == marker)
+                << c.status << " " << marker;
     }
     TearDown();
     SetUp();
@@ -76,8 +80,7 @@ TEST_F(AdCardDisplay, TheRatingLightsItsHalfStarsInOrderAndZeroLeavesThemAlone) 
     ASSERT_NE(unlit, engine::Color::white());
     card->rating = 35;
     card->setValuesofText();
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(card->ratingImg[i]->color() == engine::Color::white(), i < 4) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(card->ratingImg[i]->color() == engine::Color::white(), i < 4) << i;
 
     card->rating = 1000;
     card->setValuesofText();

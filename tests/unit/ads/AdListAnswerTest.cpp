@@ -2,20 +2,21 @@
 
 #include <string>
 
-#include "ads/AdListAnswer.h"
 #include "ads/AdDetails.h"
+#include "ads/AdListAnswer.h"
 
 namespace {
 
 /// An ad object with every key that is always present; `extra` goes last, so it may replace a key (the
 /// last one wins) or add the dates.
-std::string ad(const std::string& extra = "", const std::string& thumbnail = R"(["s","m","http:\/\/pics\/1.png"])") {
-    return std::string("{") +
-           R"("id":7,"name":"Boots","price":"2000","rating":35,"thumbnail":)" + thumbnail +
+std::string ad(const std::string& extra = "",
+               const std::string& thumbnail = R"(["s","m","http:\/\/pics\/1.png"])") {
+    return std::string("{") + R"("id":7,"name":"Boots","price":"2000","rating":35,"thumbnail":)" + thumbnail +
            R"(,"product_url":"https:\/\/shop.example\/boots","business_domain":"https:\/\/shop.example",)"
            R"("business_name":"Ade","business_phone_number":"+234 800","no_image":"http:\/\/pics\/none.png",)"
            R"("class":"sports\\events","discount":15,"discounted_price":"1700","deliverable":1,)"
-           R"("last_seen":"today","price_status":"0")" + (extra.empty() ? "" : ",") + extra + "}";
+           R"("last_seen":"today","price_status":"0")" +
+           (extra.empty() ? "" : ",") + extra + "}";
 }
 
 std::string list(const std::string& data) { return R"({"type":"success","data":[)" + data + "]}"; }
@@ -43,10 +44,8 @@ TEST(AdListAnswer, NamesTurnEscapedQuotesAndBackslashPairsBack) {
         const char* written;
         const char* shown;
     };
-    for (const Case& c : {Case{R"(Mama \"Put\" Kitchen)", R"(Mama "Put" Kitchen)"},
-                          Case{R"(A\\B)", R"(A\B)"},
-                          Case{R"(Tab\tstays)", R"(Tab\tstays)"},
-                          Case{R"(caf\u00e9)", R"(caf\u00e9)"}}) {
+    for (const Case& c : {Case{R"(Mama \"Put\" Kitchen)", R"(Mama "Put" Kitchen)"}, Case{R"(A\\B)", R"(A\B)"},
+                          Case{R"(Tab\tstays)", R"(Tab\tstays)"}, Case{R"(caf\u00e9)", R"(caf\u00e9)"}}) {
         const std::string names =
             std::string(R"("name":")") + c.written + R"(","business_name":")" + c.written + "\"";
         const auto answer = AdListAnswer::read(list(ad(names)));
@@ -98,9 +97,9 @@ TEST(AdListAnswer, NullOrIncompleteAdsAreMarkedWhereTheyStand) {
 
 TEST(AdListAnswer, OnlyASuccessWithADataArrayIsAList) {
     EXPECT_TRUE(AdListAnswer::read(R"({"type":"success","data":[]})"));
-    for (const char* body : {R"({"type":"error","data":[]})", R"({"data":[]})", R"({"type":"success"})",
-                             R"({"type":"success","data":{}})", R"({"type":"success","data":null})",
-                             "<html>", ""})
+    for (const char* body :
+         {R"({"type":"error","data":[]})", R"({"data":[]})", R"({"type":"success"})",
+          R"({"type":"success","data":{}})", R"({"type":"success","data":null})", "<html>", ""})
         EXPECT_FALSE(AdListAnswer::read(body)) << body;
 }
 
