@@ -50,15 +50,13 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
     engine::ArtManifest art = engine::ArtManifest::load(engine::assetPath("art/manifest.toml"), engine.log());
     const engine::ScreenSize size{settings_.table.getInt("window.width", 1280),
                                   settings_.table.getInt("window.height", 720)};
-    if (line_.drive) {
-        engine.attachRenderer(engine::Renderer::headless(size, std::move(art), engine.log()));
-    } else {
-        engine::WindowOptions window;
-        window.width = size.width;
-        window.height = size.height;
-        window.fullscreen = settings_.table.getBool("window.fullscreen", false);
-        engine.attachRenderer(engine::Renderer::openWindow(window, std::move(art), engine.log()));
-    }
+    engine::WindowOptions window;
+    window.width = size.width;
+    window.height = size.height;
+    // Driven runs draw in software into a window of the dummy video driver, which can be resized.
+    window.fullscreen = !line_.drive && settings_.table.getBool("window.fullscreen", false);
+    window.software = line_.drive;
+    engine.attachRenderer(engine::Renderer::openWindow(window, std::move(art), engine.log()));
     engine.audio().openDevice();
 
     GameSettings gameSettings = GameSettings::fromTable(settings_.table);
@@ -82,11 +80,21 @@ void GameApp::renderFrame() {
     engine_->ui().draw(renderer.sdl(), &renderer.textures());
 }
 
+void GameApp::takeScreenSize() {
+    // The scene's field follows on its next frame (FieldFollower); the interface lays itself out now.
+    engine_->ui().setScreenSize(engine_->renderer().width(), engine_->renderer().height());
+}
+
 int GameApp::runDriven() {
     Driver driver(
         *engine_, *store_,
         Driver::Hooks{[this] { renderFrame(); },
-                      [this](const std::string& path) { return engine_->renderer().screenshot(path); }});
+                      [this](const std::string& path) { return engine_->renderer().screenshot(path); },
+                      [this](int width, int height) {
+                          if (!engine_->renderer().resizeWindow({width, height})) return false;
+                          takeScreenSize();
+                          return true;
+                      }});
     driver.run(std::cin, std::cout);
     return 0;
 }
@@ -117,7 +125,7 @@ int GameApp::runWindow() {
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         engine.renderer().handleResize();
-                        engine.ui().setScreenSize(engine.renderer().width(), engine.renderer().height());
+                        takeScreenSize();
                         break;
                     default:
                         break;

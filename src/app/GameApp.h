@@ -25,6 +25,8 @@ class GameApp {
     int runWindow();
     int runDriven();
     void renderFrame();
+    /// Lays the interface out for the renderer's present size, after the window changed size.
+    void takeScreenSize();
 
     CommandLine line_;
     Settings settings_;

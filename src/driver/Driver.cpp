@@ -142,6 +142,8 @@ Driver::Json Driver::handle(const Json& command) {
             answer = log();
         else if (name == "screenshot")
             answer = screenshot(command);
+        else if (name == "resize")
+            resize(command);
         else if (name == "quit")
             finished_ = true;
         else
@@ -283,6 +285,14 @@ Driver::Json Driver::place(const Json& command) {
 Driver::Json Driver::sounds() { return {{"sounds", takePlayedSounds(engine_)}}; }
 
 Driver::Json Driver::log() { return {{"lines", engine_.log().takeLines()}}; }
+
+void Driver::resize(const Json& command) {
+    // Beyond any real screen; a window that large would cost gigabytes of pixels.
+    constexpr double kMaxSide = 8192.0;
+    const int width = static_cast<int>(boundedField(command, "width", 1, kMaxSide));
+    const int height = static_cast<int>(boundedField(command, "height", 1, kMaxSide));
+    if (!hooks_.resize || !hooks_.resize(width, height)) throw CommandError("the window cannot be resized");
+}
 
 Driver::Json Driver::screenshot(const Json& command) {
     const std::string path = textField(command, "path");

@@ -18,6 +18,7 @@ class Driver {
     struct Hooks {
         std::function<void()> renderFrame;                        ///< draw the current frame
         std::function<bool(const std::string& path)> screenshot;  ///< write it as PNG
+        std::function<bool(int width, int height)> resize;        ///< size the window; false when it cannot
     };
 
     Driver(engine::Engine& engine, engine::PreferenceStore& store, Hooks hooks);
@@ -32,6 +33,7 @@ class Driver {
     using Json = nlohmann::json;
 
     Json step(const Json& command);
+    void resize(const Json& command);
     Json until(const Json& command);
     Json prefs(const Json& command);
     Json state() const;

@@ -4,8 +4,9 @@
 #include "engine/GameObject.h"
 #include "gameplay/FieldMeasure.h"
 
-void Borders::awake() {
-    const FieldMeasure field = FieldMeasure::of(*camera, engine().renderer());
+void Borders::awake() { place(FieldMeasure::of(*camera, engine().renderer())); }
+
+void Borders::place(const FieldMeasure& field) {
     height = field.height;
     width = field.width;
     Border_Top->setPosition({0.0f, height});

@@ -6,6 +6,7 @@ namespace engine {
 class Camera;
 class GameObject;
 }  // namespace engine
+struct FieldMeasure;
 
 /// Places the side walls, the top wall, the ground and the running platform at the edges of the view.
 class Borders : public engine::Component {
@@ -21,4 +22,6 @@ class Borders : public engine::Component {
     float width = 0.0f;
 
     void awake() override;
+    /// Puts the walls at the edges of a view of these measures.
+    void place(const FieldMeasure& field);
 };

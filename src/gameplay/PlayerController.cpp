@@ -26,6 +26,10 @@ void PlayerController::onDisable() {
 void PlayerController::start() {
     CurrentJumpIndex = 0;
     SetDefalutSpeed();
+    fitClamp();
+}
+
+void PlayerController::fitClamp() {
     const float halfWidth = FieldMeasure::ofLoadedScene().width;
     const float spriteWidth = PlayerRenderer ? PlayerRenderer->size().x : 0.0f;
     // A field narrower than the footballer leaves it in the middle rather than with crossed bounds.

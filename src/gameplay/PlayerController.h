@@ -44,6 +44,8 @@ class PlayerController : public engine::Component {
     void onEnable() override;
     void onDisable() override;
     void start() override;
+    /// Sets `Clamp_X` for the loaded scene's field width.
+    void fitClamp();
     void update() override;
     void onContactEnter(const engine::Contact& contact) override;
     void onContactStay(const engine::Contact& contact) override;

@@ -30,13 +30,15 @@ std::unique_ptr<Renderer> Renderer::openWindow(const WindowOptions& options, Art
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw failure;
     }
-    SdlRenderer renderer(
-        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!renderer) {
-        log.write(std::string("renderer: no accelerated renderer (") + SDL_GetError() +
-                  "), drawing in software");
-        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    SdlRenderer renderer;
+    if (!options.software) {
+        renderer.reset(
+            SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        if (!renderer)
+            log.write(std::string("renderer: no accelerated renderer (") + SDL_GetError() +
+                      "), drawing in software");
     }
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {
         const std::runtime_error failure = sdlFailure("cannot make a renderer for the window");
         window.reset();
@@ -85,6 +87,13 @@ void Renderer::handleResize() {
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) == 0 && width > 0 && height > 0)
         size_ = {width, height};
+}
+
+bool Renderer::resizeWindow(ScreenSize size) {
+    if (!window_ || size.width < 1 || size.height < 1) return false;
+    SDL_SetWindowSize(window_.get(), size.width, size.height);
+    handleResize();
+    return true;
 }
 
 void Renderer::beginFrame() {

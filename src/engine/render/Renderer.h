@@ -19,6 +19,8 @@ struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    /// Draw with the software renderer from the start (automation runs under the dummy video driver).
+    bool software = false;
 };
 
 /// The drawing target with its textures and world draw list: a resizable window, or a headless surface
@@ -42,6 +44,9 @@ class Renderer {
     bool isHeadless() const { return window_ == nullptr; }
     /// Takes the window's new drawable size; call on a window size change. A headless screen keeps its size.
     void handleResize();
+    /// Sizes the window as a person dragging its edge would, and takes the new size; false for a
+    /// headless screen or a size below 1 × 1.
+    bool resizeWindow(ScreenSize size);
 
     /// Starts a frame: the screen is cleared to black, unless a camera will fill it with the world.
     void beginFrame();

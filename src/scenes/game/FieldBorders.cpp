@@ -1,5 +1,7 @@
 #include "scenes/game/FieldBorders.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Vec2.h"
@@ -29,26 +31,27 @@ GameObject& staticBlock(engine::Scene& scene, const char* name, const char* tag,
 
 }  // namespace
 
-void buildBorders(engine::Scene& scene, engine::Camera& camera, const Field& field,
-                  const SceneTunables& tunables) {
+Borders& buildBorders(engine::Scene& scene, engine::Camera& camera, const Field& field,
+                      const SceneTunables& tunables) {
     const float wall = tunables.number("borders.wall_thickness", 1.0f);
     auto& borders = scene.create("Borders").addComponent<Borders>();
     borders.camera = &camera;
     // The walls stand outside the view, their inner faces on its edges, so nothing on the field is
     // pushed by a wall before it reaches the edge.
     const Vec2 sideWall{wall, 4.0f * field.height};
+    // The side walls follow a window's width; what spans it must reach them however wide it grows.
+    const float span = 2.0f * std::max(field.width, 4.0f * field.height) + 2.0f * wall;
     borders.Border_Left =
         &staticBlock(scene, "Border_Left", "Wall", sideWall, PhysicsLayer::Wall, {-0.5f * wall, 0.0f});
     borders.Border_Right =
         &staticBlock(scene, "Border_Right", "Wall", sideWall, PhysicsLayer::Wall, {0.5f * wall, 0.0f});
-    borders.Border_Top = &staticBlock(scene, "Border_Top", "Wall", {2.0f * field.width + 2.0f * wall, wall},
-                                      PhysicsLayer::Wall, {0.0f, 0.5f * wall});
+    borders.Border_Top =
+        &staticBlock(scene, "Border_Top", "Wall", {span, wall}, PhysicsLayer::Wall, {0.0f, 0.5f * wall});
     borders.Ground =
-        &staticBlock(scene, "Ground", "Ground",
-                     {2.0f * field.width + 2.0f * wall, tunables.number("borders.ground_height", 0.4f)},
+        &staticBlock(scene, "Ground", "Ground", {span, tunables.number("borders.ground_height", 0.4f)},
                      PhysicsLayer::Ground);
     borders.Platform =
-        &staticBlock(scene, "Platform", "Platform",
-                     {2.0f * field.width + 2.0f * wall, tunables.number("borders.platform_height", 0.2f)},
+        &staticBlock(scene, "Platform", "Platform", {span, tunables.number("borders.platform_height", 0.2f)},
                      PhysicsLayer::Platform);
+    return borders;
 }

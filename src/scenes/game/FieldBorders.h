@@ -4,6 +4,7 @@ namespace engine {
 class Camera;
 class Scene;
 }  // namespace engine
+class Borders;
 class SceneTunables;
 
 /// Half the view's height and width in world units.
@@ -13,5 +14,6 @@ struct Field {
 };
 
 /// The walls, ground and platform around `field`, with the `Borders` component that fits them to the view.
-void buildBorders(engine::Scene& scene, engine::Camera& camera, const Field& field,
-                  const SceneTunables& tunables);
+/// The ground, platform and top wall are long enough for any window up to four times as wide as high.
+Borders& buildBorders(engine::Scene& scene, engine::Camera& camera, const Field& field,
+                      const SceneTunables& tunables);

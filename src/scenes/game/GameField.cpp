@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "gameplay/FieldFollower.h"
 #include "scenes/SceneTunables.h"
 
 using engine::PhysicsLayer;
@@ -44,7 +45,11 @@ GameField buildGameField(engine::Scene& scene, const SceneTunables& tunables,
     background.setSortingOrder(-100);
     background.setStill(true);
 
-    buildBorders(scene, camera, measures, tunables);
+    Borders& borders = buildBorders(scene, camera, measures, tunables);
+    auto& follower = scene.create("FieldFollower").addComponent<FieldFollower>();
+    follower.camera = &camera;
+    follower.borders = &borders;
+    follower.background = &background;
     const float platformTop = 1.2f - height + 0.5f * tunables.number("borders.platform_height", 0.2f);
-    return {camera, background, measures, platformTop};
+    return {camera, background, measures, platformTop, follower};
 }

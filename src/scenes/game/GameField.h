@@ -9,6 +9,7 @@ class Camera;
 class Scene;
 class SpriteRenderer;
 }  // namespace engine
+class FieldFollower;
 class SceneTunables;
 
 /// The playing field of a scene with a game in it: camera, full-screen background and borders.
@@ -17,6 +18,7 @@ struct GameField {
     engine::SpriteRenderer& background;
     Field measures;
     float platformTop;  ///< the world y the footballer stands on
+    FieldFollower& follower;
 };
 
 /// The field with `backgroundSprite`, under the physics every game is played with.

@@ -9,7 +9,9 @@
 #include "engine/render/ArtManifest.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "gameplay/FieldFollower.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/GroundObstacleManager.h"
 #include "gameplay/UIManager.h"
 #include "scenes/ListMember.h"
 #include "scenes/SceneTunables.h"
@@ -47,5 +49,6 @@ void buildGameScene(engine::Scene& scene) {
     }
 
     buildSkyObstacles(scene, art, tunables);
-    buildGroundObstacles(scene, art, tunables);
+    field.follower.groundObstacles =
+        buildGroundObstacles(scene, art, tunables).getComponent<GroundObstacleManager>();
 }
