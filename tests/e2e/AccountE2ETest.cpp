@@ -63,7 +63,11 @@ TEST_F(AccountE2E, AFirstLaunchGoesFromTheTermsThroughRegistrationAndLoginToTheM
     game->ok({{"cmd", "step"}, {"frames", 2}});
     EXPECT_EQ(game->ok({{"cmd", "state"}})["scene"], 2) << "the tutorial follows the terms";
     EXPECT_EQ(prefs(*game)["tnc"], "1");
-    game->ok({{"cmd", "load"}, {"scene", 0}});  // as the tutorial's way home does
+    // Through the tutorial's pages and its game, whose game over leads to the registration.
+    for (int page = 0; page < 10 && !visible(*game, "TutorialDemoBtn"); ++page) tap(*game, "NextTutorialBtn");
+    tap(*game, "TutorialDemoBtn");
+    ASSERT_TRUE(until(*game, {{"visible", "RegisterBtn"}}, 60.0));
+    tap(*game, "RegisterBtn");
     game->ok({{"cmd", "step"}, {"frames", 2}});
     EXPECT_FALSE(visible(*game, "tncPanel"));
     ASSERT_TRUE(visible(*game, "startPanel"));
