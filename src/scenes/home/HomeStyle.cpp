@@ -23,7 +23,8 @@ engine::UiElement<engine::Button> roundButton(GameObject& parent, std::string na
     auto& button = made.object.addComponent<engine::Button>();
     const float inset = size * 0.24f;
     // The art's face sits above its lip, and the icon with it.
-    UiFactory::image(made.object, "Icon", icon).rect.stretch({inset, inset + size * 0.03f}, {inset, inset - size * 0.03f});
+    UiFactory::image(made.object, "Icon", icon)
+        .rect.stretch({inset, inset + size * 0.03f}, {inset, inset - size * 0.03f});
     return {made.object, made.rect, button};
 }
 
@@ -45,6 +46,19 @@ engine::UiElement<engine::Button> iconButton(GameObject& parent, std::string nam
         }
     }
     return made;
+}
+
+engine::UiElement<engine::Text> counterPill(GameObject& parent, std::string name, std::string textName,
+                                            const std::string& icon, Vec2 size) {
+    auto pill = UiFactory::image(parent, std::move(name), "ui/hud_pill");
+    pill.part.setPreserveAspect(false);
+    pill.rect.setSizeDelta(size);
+    UiFactory::image(pill.object, "Icon", icon).rect.place(Anchor::kLeft, {-22.0f, 2.0f}, {96.0f, 96.0f});
+    auto value = UiFactory::text(pill.object, std::move(textName), "0", Theme::kBodySize + 4.0f);
+    value.rect.stretch({84.0f, 6.0f}, {28.0f, 6.0f});
+    value.part.setBold(true);
+    value.part.setWrap(false);
+    return {pill.object, pill.rect, value.part};
 }
 
 engine::UiElement<engine::Image> modalLayer(GameObject& parent, std::string name) {

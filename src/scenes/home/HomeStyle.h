@@ -22,6 +22,10 @@ engine::UiElement<engine::Button> roundButton(engine::GameObject& parent, std::s
 engine::UiElement<engine::Button> iconButton(engine::GameObject& parent, std::string name,
                                              const std::string& caption, const std::string& icon,
                                              engine::ButtonStyle style, engine::Vec2 size);
+/// A counter in the art's pill, `size` canvas units, with `icon` overlapping its left end and the value in
+/// a bold text `textName`: the pill's object and rect, and the text as its part. Place it by its rect.
+engine::UiElement<engine::Text> counterPill(engine::GameObject& parent, std::string name,
+                                            std::string textName, const std::string& icon, engine::Vec2 size);
 /// A screen-wide dimmed layer that takes every click behind a modal panel.
 engine::UiElement<engine::Image> modalLayer(engine::GameObject& parent, std::string name);
 /// An element that only groups and places others, covering its whole parent.

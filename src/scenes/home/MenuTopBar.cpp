@@ -26,15 +26,9 @@ constexpr Vec2 kPillSize{340.0f, 85.0f};
 /// A counter in the art's pill with its icon overlapping the left end.
 engine::Text& counterPill(GameObject& parent, const char* name, const char* textName, const char* icon,
                           float rightEdgeX) {
-    auto pill = UiFactory::image(parent, name, "ui/hud_pill");
-    pill.part.setPreserveAspect(false);
+    auto pill = HomeStyle::counterPill(parent, name, textName, icon, kPillSize);
     pill.rect.place(Anchor::kTopRight, {rightEdgeX, kBarMiddle + kPillSize.y * 0.5f}, kPillSize);
-    UiFactory::image(pill.object, "Icon", icon).rect.place(Anchor::kLeft, {-22.0f, 2.0f}, {96.0f, 96.0f});
-    auto value = UiFactory::text(pill.object, textName, "0", Theme::kBodySize + 4.0f);
-    value.rect.stretch({84.0f, 6.0f}, {28.0f, 6.0f});
-    value.part.setBold(true);
-    value.part.setWrap(false);
-    return value.part;
+    return pill.part;
 }
 
 }  // namespace
@@ -55,8 +49,8 @@ void buildMenuTopBar(GameObject& mainMenu, HomeUIManager& manager) {
     name.part.setBold(true);
     name.part.setWrap(false);
     manager.levelNametxt = &name.part;
-    UiFactory::image(card.object, "RatingIcon", "ui/trophy").rect.place(Anchor::kLeft, {156.0f, -30.0f},
-                                                                       {44.0f, 44.0f});
+    UiFactory::image(card.object, "RatingIcon", "ui/trophy")
+        .rect.place(Anchor::kLeft, {156.0f, -30.0f}, {44.0f, 44.0f});
     auto rating = UiFactory::text(card.object, "ratingTxt", "0", Theme::kSmallSize + 2.0f, Theme::kAccent,
                                   engine::TextAlign::Left);
     rating.rect.stretch({212.0f, 14.0f}, {24.0f, 72.0f});
@@ -70,7 +64,8 @@ void buildMenuTopBar(GameObject& mainMenu, HomeUIManager& manager) {
     manager.SoundsBtnImg = sound.object.find("Icon")->getComponent<engine::Image>();
 
     const float attemptsRight = -40.0f - kRoundSize - 40.0f;
-    manager.SilverCoinsTxt = &counterPill(mainMenu, "SilverCoins", "SilverCoinsTxt", "ui/ticket", attemptsRight);
+    manager.SilverCoinsTxt =
+        &counterPill(mainMenu, "SilverCoins", "SilverCoinsTxt", "ui/ticket", attemptsRight);
     manager.GoldCoinsTxt =
         &counterPill(mainMenu, "GoldCoins", "GoldCoinsTxt", "ui/coin", attemptsRight - kPillSize.x - 60.0f);
 }

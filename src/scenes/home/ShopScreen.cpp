@@ -207,16 +207,10 @@ void buildShopScreen(GameObject& area, HomeUIManager& manager) {
     title.rect.place(Anchor::kTopLeft, {180.0f + 200.0f, kHeaderY}, {400.0f, 90.0f});
     title.part.setBold(true);
 
-    auto coins = UiFactory::image(shop.object, "StoreCoins", "ui/hud_pill");
-    coins.part.setPreserveAspect(false);
+    auto coins =
+        HomeStyle::counterPill(shop.object, "StoreCoins", "StoreCoinsTxt", "ui/coin", {340.0f, 85.0f});
     coins.rect.place(Anchor::kTopRight, {-40.0f - 170.0f, kHeaderY}, {340.0f, 85.0f});
-    UiFactory::image(coins.object, "Icon", "ui/coin")
-        .rect.place(Anchor::kLeft, {26.0f, 2.0f}, {96.0f, 96.0f});
-    auto balance = UiFactory::text(coins.object, "StoreCoinsTxt", "0", Theme::kBodySize + 4.0f);
-    balance.rect.stretch({84.0f, 6.0f}, {28.0f, 6.0f});
-    balance.part.setBold(true);
-    balance.part.setWrap(false);
-    manager.StoreCoinsTxt = &balance.part;
+    manager.StoreCoinsTxt = &coins.part;
 
     auto tabs = UiFactory::group(shop.object, "StoreTabs");
     tabs.rect.place(Anchor::kTop, {0.0f, kTabsY}, {4.0f * kTabSize.x + 3.0f * kTabGap, kTabSize.y});
