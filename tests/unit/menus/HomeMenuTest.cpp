@@ -3,6 +3,9 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "gameplay/AudioManagerNew.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -93,12 +96,15 @@ TEST_F(HomeMenu, TheSoundSwitchTogglesOnlyTheTwoKnownSettings) {
     open();
     auto sprite = [&] { return object("SetSoundsBtn/Icon").getComponent<engine::Image>()->sprite(); };
     EXPECT_EQ(sprite(), "ui/sound_on");
+    auto muted = [] { return AudioManagerNew::instance->bgSource->mute(); };
     tap("SetSoundsBtn");
     EXPECT_EQ(SuperSecured::GetInt("Sound", -1), 0);
     EXPECT_EQ(sprite(), "ui/sound_off");
+    EXPECT_TRUE(muted());
     tap("SetSoundsBtn");
     EXPECT_EQ(SuperSecured::GetInt("Sound", -1), 1);
     EXPECT_EQ(sprite(), "ui/sound_on");
+    EXPECT_FALSE(muted());
 
     SuperSecured::Set("Sound", std::int32_t{2});
     tap("SetSoundsBtn");
@@ -111,7 +117,11 @@ TEST_F(HomeMenu, TheBoosterChoiceOpensEmptyWithOnlyHeldBoostersPressable) {
     open();
     APIManager::locItem1 = 15;
     APIManager::locItem2 = 16;
+    engine->audio().takePlayed();
     home().CompetitiveSelectionBtn();
+    const std::vector<engine::PlayedSound> played = engine->audio().takePlayed();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].clip, "click");
     frames(1);
     EXPECT_TRUE(shown("CompetitiveGameSelectionUI"));
     EXPECT_EQ(APIManager::locItem1, 0);
