@@ -14,8 +14,8 @@ namespace {
 class HomeMenuE2E : public ServerGameFixture {
   protected:
     std::unique_ptr<DrivenGame> launchLoggedIn(const std::string& name = "ada") {
-        const std::int64_t id =
-            server.seedAccount({{"user_name", name}, {"coins", 1250}, {"attempts", 4}, {"level_id", 2}, {"rating", 30}});
+        const std::int64_t id = server.seedAccount(
+            {{"user_name", name}, {"coins", 1250}, {"attempts", 4}, {"level_id", 2}, {"rating", 30}});
         const std::string token = server.login(name);
         auto game = launch();
         storeLogin(*game, id, token);
@@ -30,7 +30,9 @@ class HomeMenuE2E : public ServerGameFixture {
     static std::string text(DrivenGame& game, const std::string& name) {
         return element(game, name)["text"].get<std::string>();
     }
-    static bool quitRequested(DrivenGame& game) { return game.ok({{"cmd", "state"}})["quit_requested"].get<bool>(); }
+    static bool quitRequested(DrivenGame& game) {
+        return game.ok({{"cmd", "state"}})["quit_requested"].get<bool>();
+    }
 };
 
 }  // namespace
@@ -101,11 +103,14 @@ TEST(HomeMenuUpdateE2E, APublishedVersionOtherThanTheAppsIsAnnouncedAtStart) {
     devserver_test::DevServerProcess server({"--config", configFile});
 
     const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
-    DrivenGame game({"--data-dir", (folder / "data").string(), "--set", "server.game_api=" + base + "/game/api/",
-                     "--set", "server.web_api=" + base + "/web/api/", "--set", "server.web_root=" + base + "/"});
-    EXPECT_TRUE(game.ok({{"cmd", "until"},
-                         {"cond", {{"text", "infoText"}, {"equals", "New game update available to download"}}},
-                         {"max_seconds", 3}})["met"].get<bool>());
+    DrivenGame game({"--data-dir", (folder / "data").string(), "--set",
+                     "server.game_api=" + base + "/game/api/", "--set",
+                     "server.web_api=" + base + "/web/api/", "--set", "server.web_root=" + base + "/"});
+    EXPECT_TRUE(
+        game.ok({{"cmd", "until"},
+                 {"cond", {{"text", "infoText"}, {"equals", "New game update available to download"}}},
+                 {"max_seconds", 3}})["met"]
+            .get<bool>());
     EXPECT_TRUE(game.ok({{"cmd", "get"}, {"name", "msgBoxPanel"}})["visible"].get<bool>());
 }
 

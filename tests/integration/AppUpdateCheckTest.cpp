@@ -95,7 +95,8 @@ TEST_F(AppUpdateCheck, FailuresAreSilentAndA401DoesNotLogOut) {
     for (int status : {401, 500}) {
         SCOPED_TRACE(status);
         loggedIn();
-        peer->answer(kVersion, status, R"({"type":"success","data":{"android_version":"9","ios_version":"9"}})");
+        peer->answer(kVersion, status,
+                     R"({"type":"success","data":{"android_version":"9","ios_version":"9"}})");
         openHome("1.2");
         ASSERT_EQ(queries().size(), 1u);
         EXPECT_FALSE(MessageManager::insta->msgBoxPanel->activeInHierarchy());

@@ -77,7 +77,8 @@ class PictureScript {
     void storeAccount(const Json& fields) {
         const devserver_test::Json spec = devserver_test::Json::parse(fields.dump());
         const std::int64_t id = server_.seedAccount(spec);
-        const std::string token = server_.login(fields.value("user_name", ""), fields.value("password", "password123"));
+        const std::string token =
+            server_.login(fields.value("user_name", ""), fields.value("password", "password123"));
         game().ok({{"cmd", "prefs"},
                    {"set",
                     {{"login", "1"},
@@ -92,10 +93,12 @@ class PictureScript {
     DrivenGame& game() {
         if (!game_) {
             const std::string base = "http://127.0.0.1:" + std::to_string(server_.port());
-            std::vector<std::string> args{"--data-dir", data_.path().string(), "--seed", "3", "--scene", "0",
-                                          "--set", "server.game_api=" + base + "/game/api/",
-                                          "--set", "server.web_api=" + base + "/web/api/",
-                                          "--set", "server.web_root=" + base + "/"};
+            std::vector<std::string> args{"--data-dir", data_.path().string(),
+                                          "--seed",     "3",
+                                          "--scene",    "0",
+                                          "--set",      "server.game_api=" + base + "/game/api/",
+                                          "--set",      "server.web_api=" + base + "/web/api/",
+                                          "--set",      "server.web_root=" + base + "/"};
             args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
             game_ = std::make_unique<DrivenGame>(args);
         }
@@ -116,7 +119,8 @@ TEST(Pictures, EachCommandFileWritesItsPictures) {
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         const std::string name = file.stem().string();
-        if (!onlyThese.empty() && std::find(onlyThese.begin(), onlyThese.end(), name) == onlyThese.end()) continue;
+        if (!onlyThese.empty() && std::find(onlyThese.begin(), onlyThese.end(), name) == onlyThese.end())
+            continue;
         PictureScript(file).run();
     }
 }

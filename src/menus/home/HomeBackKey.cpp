@@ -1,8 +1,8 @@
 #include "menus/home/HomeBackKey.h"
 
 #include "engine/Engine.h"
-#include "engine/Input.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "menus/home/HomeUIManager.h"
 #include "menus/overlays/MessageManager.h"
 

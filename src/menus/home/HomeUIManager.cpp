@@ -35,7 +35,8 @@ void setText(engine::Text* text, const std::string& value) {
 
 /// The audio manager's default decides while the player has not chosen.
 std::int32_t storedSound() {
-    return AudioManagerNew::instance ? AudioManagerNew::instance->storedSound() : SuperSecured::GetInt("Sound", 1);
+    return AudioManagerNew::instance ? AudioManagerNew::instance->storedSound()
+                                     : SuperSecured::GetInt("Sound", 1);
 }
 
 void message(const std::string& text) {

@@ -41,11 +41,13 @@ engine::Text& boosterCard(GameObject& panel, float x, const BoosterCard& card, c
                           const std::string& labelName, std::function<void()> choose) {
     auto box = UiFactory::panel(panel, card.name, Theme::kPanelRaised, 28.0f);
     box.rect.place(Anchor::kCenter, {x, kCardTop - kCardSize.y * 0.5f}, kCardSize);
-    UiFactory::image(box.object, "Icon", card.icon).rect.place(Anchor::kTop, {0.0f, -24.0f}, {130.0f, 130.0f});
+    UiFactory::image(box.object, "Icon", card.icon)
+        .rect.place(Anchor::kTop, {0.0f, -24.0f}, {130.0f, 130.0f});
     auto title = UiFactory::text(box.object, "Title", card.title, Theme::kBodySize + 4.0f);
     title.rect.place(Anchor::kTop, {0.0f, -160.0f}, {kCardSize.x - 40.0f, 56.0f});
     title.part.setBold(true);
-    auto detail = UiFactory::text(box.object, "Detail", card.detail, Theme::kSmallSize, Theme::kTextSecondary);
+    auto detail =
+        UiFactory::text(box.object, "Detail", card.detail, Theme::kSmallSize, Theme::kTextSecondary);
     detail.rect.place(Anchor::kTop, {0.0f, -222.0f}, {kCardSize.x - 50.0f, 84.0f});
     auto button = UiFactory::button(box.object, buttonName, "Select", ButtonStyle::Secondary);
     button.rect.place(Anchor::kBottom, {0.0f, 24.0f}, {300.0f, 100.0f});
@@ -76,7 +78,8 @@ engine::Button& buildCompetitiveSelection(GameObject& canvas, HomeUIManager& man
 
     const float step = kCardSize.x + 40.0f;
     manager.CompetitiveBoosterTxts = {
-        &boosterCard(panel.object, -step, {"Booster2x", "ui/booster_2x", "2x Score", "The clock runs twice as fast"},
+        &boosterCard(panel.object, -step,
+                     {"Booster2x", "ui/booster_2x", "2x Score", "The clock runs twice as fast"},
                      "SetScoreMultipler(14)", listMember("CompetitiveBoosterTxts", 0),
                      [&manager] { manager.SetScoreMultipler(14); }),
         &boosterCard(panel.object, 0.0f,
@@ -84,11 +87,12 @@ engine::Button& buildCompetitiveSelection(GameObject& canvas, HomeUIManager& man
                      "SetScoreMultipler(15)", listMember("CompetitiveBoosterTxts", 1),
                      [&manager] { manager.SetScoreMultipler(15); }),
     };
-    manager.GameSelectionReviveStatusTxt =
-        &boosterCard(panel.object, step, {"ReviveBooster", "ui/revive", "Revive", "One more go after a game over"},
-                     "ReviveSelectionBtn", "GameSelectionReviveStatusTxt", [&manager] { manager.ReviveSelectionBtn(); });
+    manager.GameSelectionReviveStatusTxt = &boosterCard(
+        panel.object, step, {"ReviveBooster", "ui/revive", "Revive", "One more go after a game over"},
+        "ReviveSelectionBtn", "GameSelectionReviveStatusTxt", [&manager] { manager.ReviveSelectionBtn(); });
 
-    auto back = HomeStyle::iconButton(layer.object, "BackBtn", "Back", "ui/back", ButtonStyle::Neutral, kActionSize);
+    auto back =
+        HomeStyle::iconButton(layer.object, "BackBtn", "Back", "ui/back", ButtonStyle::Neutral, kActionSize);
     back.rect.place(Anchor::kCenter, {-kActionSize.x * 0.5f - 30.0f, kActionsY}, kActionSize);
     back.part.addListener([&manager] { manager.BackBtn(); });
     auto play = HomeStyle::iconButton(layer.object, "compeStartBtn", "Play", "ui/play", ButtonStyle::Primary,

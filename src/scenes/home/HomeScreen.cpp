@@ -33,10 +33,8 @@ HomeLayout buildHomeScreen(engine::Scene& scene, HomeUIManager& manager) {
 
     buildBackdrop(scene);
     // Darkens the stadium so that the menu reads over it.
-    auto shade = UiFactory::panel(canvas, "HomeShade", {6, 10, 22, 120}, 0.0f);
-    shade.rect.stretch();
-    shade.part.style().outlineWidth = 0.0f;
-    shade.part.style().shadowSize = 0.0f;
+    auto shade = HomeStyle::modalLayer(canvas, "HomeShade");
+    shade.part.setColor({6, 10, 22, 120});
     shade.part.setRaycastTarget(false);
 
     const MainMenuButtons menu = buildMainMenu(canvas, manager);
@@ -48,10 +46,15 @@ HomeLayout buildHomeScreen(engine::Scene& scene, HomeUIManager& manager) {
     GameObject& verifyArea = HomeStyle::area(canvas, "verifyuserUIArea");
     GameObject& popups = HomeStyle::area(canvas, "HomePopupsArea");
 
-    return {canvas,   manager.MainMenuUI ? *manager.MainMenuUI : canvas,
-            userMenu, storeArea,
-            leaderboardArea, verifyArea,
-            popups,   menu.compeBtn,
-            menu.StoreBtn, menu.LeaderboardBtn,
+    return {canvas,
+            *manager.MainMenuUI,
+            userMenu,
+            storeArea,
+            leaderboardArea,
+            verifyArea,
+            popups,
+            menu.compeBtn,
+            menu.StoreBtn,
+            menu.LeaderboardBtn,
             play};
 }

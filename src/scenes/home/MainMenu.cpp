@@ -59,8 +59,8 @@ MainMenuButtons buildMainMenu(GameObject& canvas, HomeUIManager& manager) {
     ball.rect.setPivot(Anchor::kCenter);  // it spins about its middle
     keepBouncing(ball.object);
 
-    auto practice = HomeStyle::iconButton(menu, "PracticePlayBtn", "Practice", "ui/play", ButtonStyle::Primary,
-                                          kPlaySize);
+    auto practice = HomeStyle::iconButton(menu, "PracticePlayBtn", "Practice", "ui/play",
+                                          ButtonStyle::Primary, kPlaySize);
     practice.rect.place(Anchor::kCenter, {0.0f, 10.0f}, kPlaySize);
     practice.part.addListener([&manager] { manager.PracticePlayBtn(); });
 

@@ -26,7 +26,9 @@ constexpr int kOverlaySortOrder = 1000;
 constexpr engine::Color kInkOnLight{27, 42, 58, 255};
 
 /// A dimmed layer over the whole screen that takes every click, so nothing behind it can be used.
-GameObject& modalLayer(GameObject& canvas, const char* name) { return HomeStyle::modalLayer(canvas, name).object; }
+GameObject& modalLayer(GameObject& canvas, const char* name) {
+    return HomeStyle::modalLayer(canvas, name).object;
+}
 
 /// A round button with the close cross that closes `panel` through the manager.
 void closeButton(MessageManager& manager, GameObject& parent, GameObject& panel, const char* panelName,

@@ -5,10 +5,10 @@
 #include "engine/GameObject.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "gameplay/AudioManagerNew.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "gameplay/AudioManagerNew.h"
 #include "menus/home/HomeUIManager.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
@@ -39,7 +39,9 @@ class HomeMenu : public GameSceneFixture {
     }
     std::string text(const std::string& name) { return object(name).getComponent<engine::Text>()->text(); }
     bool shown(const std::string& name) { return object(name).activeInHierarchy(); }
-    bool interactable(const std::string& name) { return object(name).getComponent<engine::Button>()->interactable(); }
+    bool interactable(const std::string& name) {
+        return object(name).getComponent<engine::Button>()->interactable();
+    }
     std::string message() { return MessageManager::insta->infoText->text(); }
     void closeMessage() { MessageManager::insta->closeMenu(*MessageManager::insta->msgBoxPanel); }
 };
@@ -60,8 +62,9 @@ TEST_F(HomeMenu, TheStoredLoginFlagChoosesTheMainMenuOrTheAccountArea) {
 
 TEST_F(HomeMenu, TheCoinCounterShowsUpToSevenSignificantDigitsAndAWholeBalanceWithoutAPoint) {
     const std::pair<float, const char*> cases[] = {
-        {0.0f, "0"},         {1250.0f, "1250"},         {1250.5f, "1250.5"},     {0.125f, "0.125"},
-        {1234567.0f, "1234567"}, {12345678.0f, "1.234568E+07"}, {99.99f, "99.99"},
+        {0.0f, "0"},       {1250.0f, "1250"},       {1250.5f, "1250.5"},
+        {0.125f, "0.125"}, {1234567.0f, "1234567"}, {12345678.0f, "1.234568E+07"},
+        {99.99f, "99.99"},
     };
     for (const auto& [coins, shownText] : cases) EXPECT_EQ(coinCounterText(coins), shownText) << coins;
 
@@ -126,7 +129,8 @@ TEST_F(HomeMenu, TheBoosterChoiceOpensEmptyWithOnlyHeldBoostersPressable) {
     EXPECT_TRUE(shown("CompetitiveGameSelectionUI"));
     EXPECT_EQ(APIManager::locItem1, 0);
     EXPECT_EQ(APIManager::locItem2, 0);
-    for (const char* label : {"CompetitiveBoosterTxts[0]", "CompetitiveBoosterTxts[1]", "GameSelectionReviveStatusTxt"})
+    for (const char* label :
+         {"CompetitiveBoosterTxts[0]", "CompetitiveBoosterTxts[1]", "GameSelectionReviveStatusTxt"})
         EXPECT_EQ(text(label), "Select") << label;
     EXPECT_TRUE(interactable("SetScoreMultipler(14)"));
     EXPECT_FALSE(interactable("SetScoreMultipler(15)"));
