@@ -181,6 +181,8 @@ TEST_F(StoreRequests, AFailedBuyShowsWhyAndChangesNothing) {
     const Case cases[] = {
         {"too few coins", 400, R"({"type":"error","message":"Not enough coins"})", "Not enough coins"},
         {"already owned", 400, R"({"type":"error","message":"Item already owned"})", "Item already owned"},
+        {"not for sale", 400, R"({"type":"error","message":"This item is not for sale."})",
+         "This item is not for sale."},
         {"an empty message", 400, R"({"type":"error","message":""})", "Purchase error"},
         {"no message at all", 400, R"({"type":"error"})", "Purchase error"},
         {"another type", 422, R"({"type":"invalid","message":"bad item"})", "Something went wrong"},
