@@ -7,7 +7,8 @@ LoginAnswer LoginAnswer::read(std::string_view body) {
     const ServerEnvelope& envelope = answer.envelope;
     const auto token = ServerEnvelope::text(envelope.member("access_token"));
     const engine::JsonValue data = envelope.data();
-    if (!token || !data.isObject()) return answer;
+    // An empty token would leave the account unable to make any authorised request.
+    if (!token || token->empty() || !data.isObject()) return answer;
     answer.accessToken = *token;
 
     const auto customerId = data.member("customer_id").asInt();

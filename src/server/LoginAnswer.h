@@ -8,7 +8,7 @@
 
 #include "server/ServerEnvelope.h"
 
-/// What a login answer of a success status tells. An answer without a token (a string) or without
+/// What a login answer of a success status tells. An answer without a token (a non-empty string) or without
 /// "data" (an object) is `Incomplete` and shows nothing; one whose "data" lacks a usable customer id,
 /// attempts, coin balance or item list is `MissingAccount`.
 struct LoginAnswer {

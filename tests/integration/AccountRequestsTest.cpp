@@ -245,8 +245,9 @@ TEST_F(AccountRequests, ASuccessfulLoginInstallsTheAccountAndRestartsTheBackgrou
 TEST_F(AccountRequests, ALoginAnswerWithoutAUserNameOrLevelKeepsThoseAsTheyWere) {
     SuperSecured::Set("user_name", "earlier");
     APIManager::user_name = "earlier";
-    loginAnswered(200, R"({"access_token":"t","data":{"customer_id":5000000000,"attempts_left":0,"coin_balance":"0",)"
-                       R"("items":[99,-1,"6",10]}})");
+    loginAnswered(
+        200, R"({"access_token":"t","data":{"customer_id":5000000000,"attempts_left":0,"coin_balance":"0",)"
+             R"("items":[99,-1,"6",10]}})");
     ASSERT_TRUE(runUntil([] { return APIManager::clientID.has_value(); }, 2.0f));
     run(0.5f);
     EXPECT_EQ(APIManager::clientID, "5000000000") << "an id past 32 bits";
@@ -270,6 +271,9 @@ TEST_F(AccountRequests, EachLoginFailureShowsItsTextAndChangesNothing) {
         {500, "<html>boom</html>", "Invalid Login"},
         {200, R"({"data":{"customer_id":1,"attempts_left":1,"coin_balance":"1","items":[]}})", std::nullopt},
         {200, R"({"access_token":"t"})", std::nullopt},
+        {200,
+         R"({"access_token":"","data":{"customer_id":1,"attempts_left":1,"coin_balance":"1","items":[]}})",
+         std::nullopt},
         {200, "not json at all", std::nullopt},
         {200, R"({"access_token":"t","data":{"customer_id":1,"attempts_left":1,"items":[]}})",
          "Something went wrong"},
