@@ -5,7 +5,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTheme.h"
 #include "menus/home/HomeUIManager.h"
 #include "server/APIManager.h"
 #include "state/SuperSecured.h"
