@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollArea.h"
+#include "engine/ui/ShapeCache.h"
 #include "engine/ui/TextRasterizer.h"
 #include "engine/ui/UiPainter.h"
 
@@ -57,7 +58,11 @@ Vec2 mousePixels(Uint32 windowId, Sint32 x, Sint32 y, Vec2 screen) {
 
 }  // namespace
 
-Ui::Ui(DebugLog& log) : log_(log), texts_(std::make_unique<TextRasterizer>(log)), router_(*this) {}
+Ui::Ui(DebugLog& log)
+    : log_(log),
+      texts_(std::make_unique<TextRasterizer>(log)),
+      shapes_(std::make_unique<ShapeCache>()),
+      router_(*this) {}
 
 Ui::~Ui() = default;
 
@@ -133,7 +138,8 @@ void Ui::draw(SDL_Renderer* renderer, TextureCache* sprites) {
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) == 0) setScreenSize(width, height);
-    UiPainter painter(renderer, *texts_, sprites);
+    shapes_->beginFrame(renderer);
+    UiPainter painter(renderer, *texts_, sprites, shapes_.get());
     for (Canvas* canvas : canvasesInOrder()) {
         RectTransform* root = rectOf(canvas->gameObject());
         if (!root) continue;
@@ -142,7 +148,10 @@ void Ui::draw(SDL_Renderer* renderer, TextureCache* sprites) {
     }
 }
 
-void Ui::releaseRenderer() { texts_->releaseTextures(); }
+void Ui::releaseRenderer() {
+    texts_->releaseTextures();
+    shapes_->clear();
+}
 
 GameObject* Ui::elementAt(Vec2 screenPoint) const {
     const std::vector<Canvas*> ordered = canvasesInOrder();

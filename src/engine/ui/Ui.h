@@ -25,6 +25,7 @@ class InputField;
 class RectTransform;
 class Scene;
 class ScrollArea;
+class ShapeCache;
 class Selectable;
 class TextRasterizer;
 class TextureCache;
@@ -134,6 +135,7 @@ class Ui {
     Vec2 screen_{1920.0f, 1080.0f};
     Vec2 lastMouse_;
     std::unique_ptr<TextRasterizer> texts_;
+    std::unique_ptr<ShapeCache> shapes_;
     PointerRouter router_;
     std::vector<Canvas*> canvases_;
     std::uint64_t canvasSerial_ = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ShapeCache.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextRasterizer.h"
 
@@ -92,6 +93,25 @@ struct UiPainter::Buffers {
 
 namespace {
 
+/// Shapes drawn blended onto a clear surface hold colours already multiplied by their alpha; copying them
+/// blended again needs them straight.
+void straightenAlpha(SDL_Surface& surface) {
+    auto* row = static_cast<std::uint8_t*>(surface.pixels);
+    for (int y = 0; y < surface.h; ++y, row += surface.pitch) {
+        auto* pixels = reinterpret_cast<Uint32*>(row);
+        for (int x = 0; x < surface.w; ++x) {
+            const Uint32 pixel = pixels[x];
+            const Uint32 alpha = pixel >> 24;
+            if (alpha == 0 || alpha == 255) continue;
+            const auto straight = [alpha](Uint32 channel) {
+                return std::min<Uint32>(255, (channel * 255 + alpha / 2) / alpha);
+            };
+            pixels[x] = (alpha << 24) | (straight((pixel >> 16) & 0xFF) << 16) |
+                        (straight((pixel >> 8) & 0xFF) << 8) | straight(pixel & 0xFF);
+        }
+    }
+}
+
 SDL_Vertex vertexAt(const Affine2& toScreen, Vec2 local, Color color, SDL_Texture* texture,
                     const UiRect& textureRect) {
     const Vec2 screen = toScreen.apply(local);
@@ -105,8 +125,12 @@ SDL_Vertex vertexAt(const Affine2& toScreen, Vec2 local, Color color, SDL_Textur
 
 }  // namespace
 
-UiPainter::UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache* sprites)
-    : renderer_(renderer), texts_(texts), sprites_(sprites), buffers_(std::make_unique<Buffers>()) {
+UiPainter::UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache* sprites, ShapeCache* shapes)
+    : renderer_(renderer),
+      texts_(texts),
+      sprites_(sprites),
+      shapes_(shapes),
+      buffers_(std::make_unique<Buffers>()) {
     SDL_GetRenderDrawBlendMode(renderer_, &buffers_->savedBlend);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     buffers_->hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
@@ -145,7 +169,6 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
     const Color color = image.drawColor();
     const float unit = frame.toScreen.unitLength();
     if (color.a == 0 || unit < 1e-4f || !clipOpen()) return;
-    const float feather = 1.0f / unit;  // one pixel in the element's units
     const ShapeStyle& style = image.style();
 
     UiRect rect = frame.rect;
@@ -180,7 +203,21 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
         }
     }
     if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+    if (!paint.texture) {
+        const bool whole = image.fillMethod() == FillMethod::Whole || image.fillAmount() >= 1.0f;
+        const bool plain = style.shape == ImageShape::Rectangle && style.cornerRadius <= 0.0f &&
+                           style.shadowSize <= 0.0f && style.outlineWidth <= 0.0f;
+        if (whole && plain && fillUpright(frame, rect, color)) return;
+        if (whole && copyKeptShape(image, frame, color)) return;
+    }
+    drawShape(image, frame, rect, paint);
+}
 
+void UiPainter::drawShape(const Image& image, const UiFrame& frame, const UiRect& rect, const Paint& paint) {
+    const Color color = paint.color;
+    const float unit = frame.toScreen.unitLength();
+    const float feather = 1.0f / unit;
+    const ShapeStyle& style = image.style();
     const bool rectangle = style.shape == ImageShape::Rectangle;
     const float halfExtent = std::max(rect.size.x, rect.size.y) * 0.5f;
     const int segments = segmentsFor((rectangle ? style.cornerRadius : halfExtent) * unit);
@@ -224,6 +261,81 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
                  -style.outlineWidth, 0.0f, feather);
         flush(nullptr);
     }
+}
+
+bool UiPainter::copyKeptShape(const Image& image, const UiFrame& frame, Color color) {
+    const Affine2& toScreen = frame.toScreen;
+    if (!shapes_ || !upright(toScreen)) return false;
+    const float unit = toScreen.a;
+    const ShapeStyle& style = image.style();
+    const UiRect& rect = frame.rect;
+    ShapeCache::Key key;
+    key.shape = static_cast<int>(style.shape);
+    key.width = rect.size.x * unit;
+    key.height = rect.size.y * unit;
+    key.cornerRadius = style.cornerRadius * unit;
+    key.ringThickness = style.ringThickness * unit;
+    key.outlineWidth = style.outlineWidth * unit;
+    key.shadowSize = style.shadowSize * unit;
+    key.shadowOffset = style.shadowOffset * unit;
+    key.color = color;
+    key.outlineColor = style.outlineColor;
+    key.shadowColor = style.shadowColor;
+
+    // The shape's rect starts on a whole pixel, so one texture serves it wherever it stands.
+    const Vec2 topLeft = toScreen.apply({rect.min.x, rect.max().y});
+    const Vec2 origin{std::round(topLeft.x), std::round(topLeft.y)};
+    const ShapeCache::Entry* kept = shapes_->find(key);
+    if (!kept) {
+        if (!shapes_->settled(key)) return false;
+        const float shadowReach = style.shadowSize > 0.0f
+                                      ? style.shadowSize * 0.5f + std::max(std::fabs(style.shadowOffset.x),
+                                                                           std::fabs(style.shadowOffset.y))
+                                      : 0.0f;
+        const int margin = static_cast<int>(std::ceil(shadowReach * unit)) + 2;
+        const int width = static_cast<int>(std::ceil(key.width)) + 2 * margin;
+        const int height = static_cast<int>(std::ceil(key.height)) + 2 * margin;
+        SdlSurface pixels(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!pixels) return false;
+        if (SdlRenderer offscreen{SDL_CreateSoftwareRenderer(pixels.get())}) {
+            SDL_SetRenderDrawBlendMode(offscreen.get(), SDL_BLENDMODE_BLEND);
+            const Affine2 local{toScreen.a,
+                                0.0f,
+                                0.0f,
+                                toScreen.d,
+                                static_cast<float>(margin) - toScreen.a * rect.min.x,
+                                static_cast<float>(margin) - toScreen.d * rect.max().y};
+            SDL_Renderer* screen = renderer_;
+            renderer_ = offscreen.get();
+            drawShape(image, {rect, local}, rect, Paint(color));
+            SDL_RenderFlush(renderer_);
+            renderer_ = screen;
+        } else {
+            return false;
+        }
+        straightenAlpha(*pixels);
+        SdlTexture texture(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
+        if (!texture) return false;
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        kept = &shapes_->keep(key, std::move(texture), width, height, margin);
+    }
+    const SDL_FRect target{origin.x - static_cast<float>(kept->margin),
+                           origin.y - static_cast<float>(kept->margin), static_cast<float>(kept->width),
+                           static_cast<float>(kept->height)};
+    SDL_RenderCopyF(renderer_, kept->texture.get(), nullptr, &target);
+    return true;
+}
+
+bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color color) {
+    if (!upright(frame.toScreen)) return false;
+    const Vec2 topLeft = frame.toScreen.apply({rect.min.x, rect.max().y});
+    const Vec2 bottomRight = frame.toScreen.apply({rect.max().x, rect.min.y});
+    const SDL_FRect target{std::round(topLeft.x), std::round(topLeft.y),
+                           std::round(bottomRight.x) - std::round(topLeft.x),
+                           std::round(bottomRight.y) - std::round(topLeft.y)};
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer_, &target);
+    return true;
 }
 
 void UiPainter::drawSliced(const Image& image, const UiFrame& frame, const Paint& paint, Vec2 spriteSize) {
@@ -304,6 +416,8 @@ void UiPainter::drawText(const Text& text, const UiFrame& frame) {
 }
 
 void UiPainter::fillRect(const UiFrame& frame, const UiRect& rect, Color color) {
+    if (color.a == 0 || !clipOpen() || rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+    if (fillUpright(frame, rect, color)) return;
     fillPolygon(frame, {rect.min, {rect.max().x, rect.min.y}, rect.max(), {rect.min.x, rect.max().y}}, color);
 }
 

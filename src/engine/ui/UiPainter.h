@@ -14,6 +14,7 @@ struct SDL_Texture;
 namespace engine {
 
 class Image;
+class ShapeCache;
 class Text;
 class TextRasterizer;
 class TextureCache;
@@ -21,11 +22,14 @@ struct Texture;
 
 /// Draws interface elements: shapes with soft one-pixel edges through SDL_RenderGeometry, sprites and
 /// texts on upright elements copied pixel for pixel from rasters made at the size they are shown (mapped
-/// onto their shapes otherwise), and clipping by nested screen rectangles.
+/// onto their shapes otherwise), and clipping by nested screen rectangles. On upright elements plain
+/// rectangles are filled on whole pixels, and shapes that hold still are copied from the shape cache.
 class UiPainter {
   public:
-    /// `sprites` may be null: images then draw their plain shapes.
-    UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache* sprites);
+    /// `sprites` may be null: images then draw their plain shapes. `shapes` may be null: shapes are then
+    /// drawn anew each time.
+    UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache* sprites,
+              ShapeCache* shapes = nullptr);
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
@@ -51,6 +55,13 @@ class UiPainter {
   private:
     struct Paint;
     struct Buffers;
+    /// The shape of an image without a picture (or with one mapped onto it) inside `rect`.
+    void drawShape(const Image& image, const UiFrame& frame, const UiRect& rect, const Paint& paint);
+    /// Copies the untextured shape from the shape cache, keeping it there first if it holds still; false
+    /// when it is not kept (yet) or the frame is not upright.
+    bool copyKeptShape(const Image& image, const UiFrame& frame, Color color);
+    /// Fills a plain rectangle of an upright frame on whole pixels; false when the frame is turned.
+    bool fillUpright(const UiFrame& frame, const UiRect& rect, Color color);
     void drawSliced(const Image& image, const UiFrame& frame, const Paint& paint, Vec2 spriteSize);
     /// Copies `texture` onto `rect` of an upright frame; false when the frame is turned or mirrored.
     bool copyUpright(const Texture& texture, const UiFrame& frame, const UiRect& rect, Color color);
@@ -64,6 +75,7 @@ class UiPainter {
     SDL_Renderer* renderer_;
     TextRasterizer& texts_;
     TextureCache* sprites_;
+    ShapeCache* shapes_;
     float canvasScale_ = 1.0f;
     std::unique_ptr<Buffers> buffers_;
 };

@@ -530,6 +530,44 @@ TEST_F(UiFixture, DrawsRoundedShapesAndClipsToScrollAreas) {
     EXPECT_EQ(pixelAt({300, 100}) & 0x00FF0000, 0u);  // the red content is cut at the area's edge
 }
 
+TEST_F(UiFixture, PanelsThatHoldStillAreCopiedLookingAsWhenDrawnAndFollowTheirElement) {
+    auto panel = UiFactory::panel(*canvas, "Panel", {40, 90, 160, 230}, 36.0f);
+    panel.rect.place(Anchor::kTopLeft, {200, -150}, {420, 180});
+    panel.part.style().shadowSize = 24.0f;
+    panel.part.style().outlineWidth = 4.0f;
+    panel.part.style().outlineColor = {250, 250, 250, 200};
+    const auto snapshot = [&] {
+        draw();
+        return engine.renderer().readPixels();
+    };
+    const auto channelsApart = [](Uint32 a, Uint32 b) {
+        int most = 0;
+        for (int shift : {0, 8, 16})
+            most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+        return most;
+    };
+    const auto pixel = [](const SdlSurface& pixels, int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                               y * pixels->pitch)[x];
+    };
+    const SdlSurface drawn = snapshot();  // drawn triangle by triangle
+    snapshot();                           // the same again: kept
+    const SdlSurface copied = snapshot();
+    // Blending rounds a little differently in a copy; nothing shows.
+    for (int y = 100; y < 400; ++y) {
+        for (int x = 150; x < 700; ++x)
+            ASSERT_LE(channelsApart(pixel(drawn, x, y), pixel(copied, x, y)), 3) << x << "," << y;
+    }
+
+    // Moved, the kept panel lands at its element's new place.
+    panel.rect.place(Anchor::kTopLeft, {700, -150}, {420, 180});
+    const SdlSurface moved = snapshot();
+    for (int y = 100; y < 400; y += 7) {
+        for (int x = 150; x < 700; x += 7)
+            ASSERT_LE(channelsApart(pixel(drawn, x, y), pixel(moved, x + 500, y)), 3);
+    }
+}
+
 TEST_F(UiFixture, SlicedSpritesKeepTheirEdgesAndLoadedPicturesDrawByKey) {
     // Red, green and blue bands of 10 pixels; only the green middle may stretch.
     TempFolder art;

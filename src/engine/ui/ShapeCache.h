@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Vec2.h"
+#include "engine/render/Color.h"
+#include "engine/render/SdlHandles.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+/// Plain interface shapes (rounded panels with their shadows and outlines) kept as textures of the size they
+/// are drawn at, so that a panel that holds still is copied rather than filled triangle by triangle every
+/// frame. A shape is kept once it has been drawn the same in two frames running, so one that changes every
+/// frame (a fade) is never kept; at most `kMaxShapes` are, the least recently drawn going first.
+class ShapeCache {
+  public:
+    static constexpr std::size_t kMaxShapes = 64;
+
+    /// Everything that decides a shape's pixels, lengths in pixels.
+    struct Key {
+        int shape = 0;
+        float width = 0.0f;
+        float height = 0.0f;
+        float cornerRadius = 0.0f;
+        float ringThickness = 0.0f;
+        float outlineWidth = 0.0f;
+        float shadowSize = 0.0f;
+        Vec2 shadowOffset;
+        Color color;
+        Color outlineColor;
+        Color shadowColor;
+
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        SdlTexture texture;
+        int width = 0;
+        int height = 0;
+        int margin = 0;  ///< pixels around the shape's rect, for its shadow and soft edges
+        std::uint64_t lastUsed = 0;
+    };
+
+    /// Starts a frame drawn on `renderer`; the shapes kept for another renderer are dropped.
+    void beginFrame(SDL_Renderer* renderer);
+    /// The kept shape, or nullptr.
+    const Entry* find(const Key& key);
+    /// Whether `key` was drawn in an earlier frame too, so that it is worth keeping; notes it otherwise.
+    bool settled(const Key& key);
+    const Entry& keep(const Key& key, SdlTexture texture, int width, int height, int margin);
+    /// Drops every texture (the renderer is about to go).
+    void clear();
+    std::size_t size() const { return entries_.size(); }
+
+  private:
+    struct Seen {
+        Key key;
+        std::uint64_t frame;
+    };
+    std::vector<Entry> entries_;
+    std::vector<Seen> seen_;
+    std::uint64_t frame_ = 1;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace engine
