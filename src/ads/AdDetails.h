@@ -64,7 +64,6 @@ class AdDetails : public engine::Component, public AdEntry {
 
     /// Writes the ad into the display elements.
     void setValuesofText();
-    void showValue() { setValuesofText(); }
     /// Reports the view when it can, else tries again a second later.
     void viewAd();
     /// The product link: reported, then opened.

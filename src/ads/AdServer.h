@@ -71,9 +71,6 @@ class AdServer : public engine::Component {
     /// 1: calls the support line.
     void Callingis(std::int32_t type);
 
-    /// The cards placed by the last load, in panel order; empty handles for cards gone since.
-    const std::vector<engine::ComponentHandle<AdDetails>>& placedCards() const { return cards_; }
-
   private:
     engine::Task<> loadAdsServer();
     engine::Task<> saveCheckUp(std::string myData);
@@ -86,6 +83,7 @@ class AdServer : public engine::Component {
 
     engine::TaskHandle load_;
     engine::TaskHandle gate_;
+    /// The cards placed by the last load, in panel order; they destroy themselves when the panel hides.
     std::vector<engine::ComponentHandle<AdDetails>> cards_;
     std::uint32_t loadNumber_ = 0;  ///< keeps the pictures of successive loads apart in the texture cache
 };
