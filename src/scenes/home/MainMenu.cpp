@@ -51,7 +51,7 @@ MainMenuButtons buildMainMenu(GameObject& canvas, HomeUIManager& manager) {
     manager.MainMenuUI = &menu;
     buildMenuTopBar(menu, manager);
 
-    UiFactory::image(menu, "Logo", "ui/logo").rect.place(Anchor::kCenter, {0.0f, 190.0f}, {700.0f, 273.0f});
+    UiFactory::image(menu, "Logo", "ui/logo").rect.place(Anchor::kCenter, {0.0f, 145.0f}, {560.0f, 218.0f});
     UiFactory::image(menu, "HomeFootballer", "footballer1/idle/1")
         .rect.place(Anchor::kLeft, {170.0f, -60.0f}, {380.0f, 380.0f});
     auto ball = UiFactory::image(menu, "HomeBall", "ball/classic");

@@ -24,6 +24,7 @@ namespace {
 // Above every scene's own canvases.
 constexpr int kOverlaySortOrder = 1000;
 constexpr engine::Color kInkOnLight{27, 42, 58, 255};
+constexpr float kBannerHeight = 100.0f;
 
 /// A dimmed layer over the whole screen that takes every click, so nothing behind it can be used.
 GameObject& modalLayer(GameObject& canvas, const char* name) {
@@ -45,12 +46,12 @@ void closeButton(MessageManager& manager, GameObject& parent, GameObject& panel,
 engine::UiElement<engine::Image> banner(GameObject& canvas, const char* name, engine::Color color,
                                         Vec2 anchor, Vec2 position, const char* icon, const char* text) {
     auto made = UiFactory::panel(canvas, name, color, 40.0f);
-    made.rect.place(anchor, position, {980.0f, 120.0f});
+    made.rect.place(anchor, position, {980.0f, kBannerHeight});
     made.part.setRaycastTarget(false);
-    UiFactory::image(made.object, "Icon", icon).rect.place(Anchor::kLeft, {30.0f, 0.0f}, {86.0f, 86.0f});
-    auto caption = UiFactory::text(made.object, std::string(name) + "Txt", text, Theme::kBodySize,
+    UiFactory::image(made.object, "Icon", icon).rect.place(Anchor::kLeft, {26.0f, 0.0f}, {74.0f, 74.0f});
+    auto caption = UiFactory::text(made.object, std::string(name) + "Txt", text, Theme::kSmallSize + 4.0f,
                                    Theme::kTextPrimary, engine::TextAlign::Left);
-    caption.rect.stretch({140.0f, 10.0f}, {120.0f, 10.0f});
+    caption.rect.stretch({124.0f, 8.0f}, {110.0f, 8.0f});
     caption.part.setBold(true);
     return made;
 }
@@ -76,15 +77,16 @@ void buildMessageOverlays(engine::Scene& scene) {
     closeButton(manager, loading, loading, "loadingBoxPanel", Anchor::kTopRight, {-90.0f, -90.0f}, 110.0f);
     manager.loadingBoxPanel = &loading;
 
-    auto offline = banner(canvas, "internetCheckPanel", Theme::kDanger, Anchor::kTop, {0.0f, -90.0f},
+    // The banners sit between a menu's top strip or bottom row and what lies between them.
+    auto offline = banner(canvas, "internetCheckPanel", Theme::kDanger, Anchor::kTop, {0.0f, -176.0f},
                           "ui/no_internet", "No internet connection");
-    closeButton(manager, offline.object, offline.object, "internetCheckPanel", Anchor::kRight, {-60.0f, 0.0f},
-                84.0f);
+    closeButton(manager, offline.object, offline.object, "internetCheckPanel", Anchor::kRight, {-24.0f, 0.0f},
+                76.0f);
     manager.internetCheckPanel = &offline.object;
 
-    auto sync = banner(canvas, "dataSync", Theme::kSecondary, Anchor::kBottom, {0.0f, 90.0f}, "ui/sync",
+    auto sync = banner(canvas, "dataSync", Theme::kSecondary, Anchor::kBottom, {0.0f, 184.0f}, "ui/sync",
                        "Competitive score waiting to sync");
-    closeButton(manager, sync.object, sync.object, "dataSync", Anchor::kRight, {-60.0f, 0.0f}, 84.0f);
+    closeButton(manager, sync.object, sync.object, "dataSync", Anchor::kRight, {-24.0f, 0.0f}, 76.0f);
     manager.dataSync = &sync.object;
 
     // Last, so that a message stays readable over the loading overlay.
