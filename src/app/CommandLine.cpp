@@ -20,9 +20,12 @@ Number parseNumber(std::string_view option, std::string_view text) {
 }  // namespace
 
 const char* CommandLine::usage() {
-    return "usage: keepup [--drive] [--config FILE] [--set section.key=value]... [--data-dir DIR] [--seed N] "
+    return "usage: keepup [--drive [--window]] [--config FILE] [--set section.key=value]... [--data-dir DIR] "
+           "[--seed N] "
            "[--scene N]\n"
            "  --drive      run headless and take JSON commands on standard input, one per line\n"
+           "  --window     with --drive: show the game in a real window, which takes its own keyboard,\n"
+           "               mouse and resizing as well as the commands (tests of the window)\n"
            "  --config     settings file (default: config/keepup.toml of the installation)\n"
            "  --set        override one setting, e.g. --set window.width=1920\n"
            "  --data-dir   folder of the preference store\n"
@@ -40,6 +43,8 @@ CommandLine CommandLine::parse(int argc, char** argv) {
         };
         if (option == "--drive")
             line.drive = true;
+        else if (option == "--window")
+            line.window = true;
         else if (option == "--help" || option == "-h")
             line.help = true;
         else if (option == "--config")

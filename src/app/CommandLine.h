@@ -8,6 +8,7 @@
 /// What the command line asks for.
 struct CommandLine {
     bool drive = false;
+    bool window = false;  ///< with `drive`: a real window on the desktop, fed by its own input
     bool help = false;
     std::optional<std::string> configFile;
     std::vector<std::string> overrides;  ///< "section.key=value"

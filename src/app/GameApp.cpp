@@ -31,8 +31,8 @@ std::uint64_t seedFor(const CommandLine& line) { return line.seed ? *line.seed :
 
 GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::load(line)) {
     if (line_.drive) {
-        // Driven runs are headless and silent whatever the desktop offers.
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // Driven runs are silent, and headless unless a real window is asked for.
+        if (!line_.window) setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     engine_ = std::make_unique<engine::Engine>(
@@ -86,17 +86,59 @@ void GameApp::takeScreenSize() {
 }
 
 int GameApp::runDriven() {
-    Driver driver(
-        *engine_, *store_,
-        Driver::Hooks{[this] { renderFrame(); },
-                      [this](const std::string& path) { return engine_->renderer().screenshot(path); },
-                      [this](int width, int height) {
-                          if (!engine_->renderer().resizeWindow({width, height})) return false;
-                          takeScreenSize();
-                          return true;
-                      }});
+    DeviceInput devices(engine_->input());
+    Driver::Hooks hooks{[this] { renderFrame(); },
+                        [this](const std::string& path) { return engine_->renderer().screenshot(path); },
+                        [this](int width, int height) {
+                            if (!engine_->renderer().resizeWindow({width, height})) return false;
+                            takeScreenSize();
+                            return true;
+                        }};
+    if (line_.window) {
+        // Each frame takes what the window received and shows itself, as a played one does.
+        hooks.beforeFrame = [this, &devices] { handleEvents(devices); };
+        hooks.afterFrame = [this] {
+            renderFrame();
+            engine_->renderer().present();
+        };
+    }
+    Driver driver(*engine_, *store_, std::move(hooks));
     driver.run(std::cin, std::cout);
     return 0;
+}
+
+void GameApp::handleEvents(DeviceInput& devices) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT)
+            engine_->requestQuit();
+        else if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    engine_->notifyFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    engine_->notifyFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    engine_->notifyPause(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    engine_->notifyPause(false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    engine_->renderer().handleResize();
+                    takeScreenSize();
+                    break;
+                default:
+                    break;
+            }
+        } else if (engine_->ui().focusedField() && engine_->ui().handleEvent(event)) {
+            // Typing into a field does not also move the footballer.
+        } else if (!devices.handle(event)) {
+            engine_->ui().handleEvent(event);
+        }
+    }
 }
 
 int GameApp::runWindow() {
@@ -105,37 +147,7 @@ int GameApp::runWindow() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!engine.quitRequested()) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT)
-                engine.requestQuit();
-            else if (event.type == SDL_WINDOWEVENT) {
-                switch (event.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        engine.notifyFocus(true);
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        engine.notifyFocus(false);
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        engine.notifyPause(true);
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                        engine.notifyPause(false);
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        engine.renderer().handleResize();
-                        takeScreenSize();
-                        break;
-                    default:
-                        break;
-                }
-            } else if (engine.ui().focusedField() && engine.ui().handleEvent(event)) {
-                // Typing into a field does not also move the footballer.
-            } else if (!devices.handle(event)) {
-                engine.ui().handleEvent(event);
-            }
-        }
+        handleEvents(devices);
         if (engine.keepScreenAwake())
             SDL_DisableScreenSaver();
         else

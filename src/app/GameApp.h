@@ -12,6 +12,8 @@ class PreferenceStore;
 
 /// The program: settings, the preference store, SDL, the engine with its scenes, and either the window's
 /// main loop or the automation driver.
+class DeviceInput;
+
 class GameApp {
   public:
     explicit GameApp(const CommandLine& line);
@@ -25,6 +27,8 @@ class GameApp {
     int runWindow();
     int runDriven();
     void renderFrame();
+    /// Hands the window's events to the engine, the interface and the controls.
+    void handleEvents(DeviceInput& devices);
     /// Lays the interface out for the renderer's present size, after the window changed size.
     void takeScreenSize();
 

@@ -161,7 +161,9 @@ Driver::Json Driver::handle(const Json& command) {
 
 void Driver::advanceFrame() {
     if (engine_.quitRequested()) return;
+    if (hooks_.beforeFrame) hooks_.beforeFrame();
     engine_.frame(kFrameSeconds);
+    if (hooks_.afterFrame) hooks_.afterFrame();
 }
 
 Driver::Json Driver::step(const Json& command) {

@@ -42,6 +42,7 @@ Json describeElement(engine::Engine& engine, const std::string& name) {
     if (d.position) answer["position"] = vec(*d.position);
     if (d.anchored) answer["anchored"] = vec(*d.anchored);
     if (d.size) answer["size"] = vec(*d.size);
+    if (d.screenRect) answer["screen_center"] = vec(d.screenRect->center());  // pixels, y down
     if (d.color) answer["color"] = Json::array({d.color->r, d.color->g, d.color->b, d.color->a});
     if (d.sprite)
         answer["sprite"] = *d.sprite;

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/DrivenGame.h"
+#include "support/TempFolder.h"
+#include "support/VirtualDisplay.h"
+
+using Json = nlohmann::json;
+
+namespace {
+
+// Game seconds a condition may take on a loaded machine before the test gives up on it.
+constexpr int kPatienceFrames = 60 * 20;
+
+/// The game in a real X window of its own display, played with real key presses and clicks; the driver
+/// only reads what happened and lets frames run (each one takes the window's events first).
+class RealWindowE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const auto reason = VirtualDisplay::unavailable()) GTEST_SKIP() << *reason;
+        display = std::make_unique<VirtualDisplay>();
+        setenv("DISPLAY", display->name().c_str(), 1);
+        // The test programs keep SDL off any display; this game is to show on this one.
+        unsetenv("SDL_VIDEODRIVER");
+        game = std::make_unique<DrivenGame>(std::vector<std::string>{
+            "--window", "--data-dir", folder.path().string(), "--seed", "5", "--scene", "1"});
+        game->ok({{"cmd", "step"}, {"frames", 2}});
+        for (int i = 0; i < 200 && window.empty(); ++i) {
+            if (auto found = display->xdotool({"search", "--name", "^keepup$"})) window = firstLine(*found);
+            if (window.empty()) game->ok({{"cmd", "step"}, {"frames", 1}, {"wall_ms", 50}});
+        }
+        ASSERT_FALSE(window.empty()) << "the game's window never appeared on " << display->name();
+        ASSERT_TRUE(display->xdotool({"windowfocus", window}));
+    }
+    void TearDown() override {
+        game.reset();
+        unsetenv("DISPLAY");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+
+    static std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+    void act(const std::vector<std::string>& args) { ASSERT_TRUE(display->xdotool(args)) << args[0]; }
+    /// Runs frames, a little real time apart so the window's events arrive, until `holds` or patience ends.
+    bool runUntil(const std::function<bool(const Json& state)>& holds) {
+        for (int frames = 0; frames < kPatienceFrames; frames += 5) {
+            if (holds(game->ok({{"cmd", "state"}}))) return true;
+            game->ok({{"cmd", "step"}, {"frames", 5}, {"wall_ms", 4}});
+        }
+        return holds(game->ok({{"cmd", "state"}}));
+    }
+    static float playerX(const Json& state) { return state["player"]["position"][0].get<float>(); }
+    static float playerY(const Json& state) { return state["player"]["position"][1].get<float>(); }
+    /// Keeps the ball up (the driver places it) so a game lasts while the keys are tried.
+    void holdBallUp() {
+        game->ok({{"cmd", "set"}, {"name", "Balls[0]"}, {"position", {-3.0, 3.5}}, {"velocity", {0.0, 0.0}}});
+    }
+
+    TempFolder folder;
+    std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<DrivenGame> game;
+    std::string window;
+};
+
+TEST_F(RealWindowE2E, TheArrowKeysRunTheFootballerAndSpaceMakesItJump) {
+    ASSERT_TRUE(runUntil([](const Json& s) { return s["game_state"] == "PLAY"; }));
+    const float start = playerX(game->ok({{"cmd", "state"}}));
+
+    act({"keydown", "Right"});
+    EXPECT_TRUE(runUntil([&](const Json& s) {
+        holdBallUp();
+        return playerX(s) > start + 1.5f;
+    })) << "the footballer did not run right";
+    act({"keyup", "Right"});
+    act({"keydown", "Left"});
+    const float right = playerX(game->ok({{"cmd", "state"}}));
+    EXPECT_TRUE(runUntil([&](const Json& s) {
+        holdBallUp();
+        return playerX(s) < right - 1.5f;
+    })) << "the footballer did not run left";
+    act({"keyup", "Left"});
+
+    const float ground = playerY(game->ok({{"cmd", "state"}}));
+    act({"keydown", "space"});
+    EXPECT_TRUE(runUntil([&](const Json& s) {
+        holdBallUp();
+        return playerY(s) > ground + 0.5f;
+    })) << "the footballer did not jump";
+    act({"keyup", "space"});
+}
+
+TEST_F(RealWindowE2E, AClickOnRestartStartsANewGame) {
+    ASSERT_TRUE(runUntil([](const Json& s) { return s["game_state"] == "PLAY"; }));
+    // Let the ball fall to the ground at once.
+    game->ok({{"cmd", "set"}, {"name", "Balls[0]"}, {"position", {6.0, -3.8}}, {"velocity", {0.0, -10.0}}});
+    ASSERT_TRUE(runUntil([](const Json& s) { return s["game_state"] == "GAMEOVER"; }));
+    ASSERT_TRUE(
+        game->ok({{"cmd", "until"}, {"cond", {{"visible", "GameRestartBtn"}}}, {"max_seconds", 5}})["met"]
+            .get<bool>());
+    game->ok({{"cmd", "step"}, {"frames", 60}});  // the pop-up has grown in
+    const Json button = game->ok({{"cmd", "get"}, {"name", "GameRestartBtn"}});
+    ASSERT_TRUE(button.contains("screen_center")) << button.dump();
+    const auto x = static_cast<int>(std::lround(button["screen_center"][0].get<double>()));
+    const auto y = static_cast<int>(std::lround(button["screen_center"][1].get<double>()));
+
+    act({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
+    game->ok({{"cmd", "step"}, {"frames", 5}, {"wall_ms", 4}});
+    act({"click", "1"});
+    EXPECT_TRUE(runUntil([](const Json& s) { return s["game_state"] != "GAMEOVER"; }))
+        << "the click did not restart the game";
+    EXPECT_EQ(game->ok({{"cmd", "state"}})["GameTime"], 0.0);
+}
+
+TEST_F(RealWindowE2E, AWindowResizedFromOutsideKeepsTheFieldToItsShape) {
+    ASSERT_TRUE(runUntil([](const Json& s) { return s["game_state"] == "PLAY"; }));
+    act({"windowsize", window, "960", "720"});
+    const float half = 5.0f * 960.0f / 720.0f;
+    EXPECT_TRUE(runUntil([&](const Json& s) { return std::abs(s["Width"].get<float>() - half) < 1e-3f; }))
+        << "the field kept its old width";
+    EXPECT_NEAR(game->ok({{"cmd", "get"}, {"name", "Border_Right"}})["position"][0].get<float>(), half, 1e-3);
+    EXPECT_NEAR(game->ok({{"cmd", "get"}, {"name", "Border_Left"}})["position"][0].get<float>(), -half, 1e-3);
+}
+
+}  // namespace
