@@ -193,6 +193,24 @@ TEST_F(HomeMenu, BackClosesTheBoosterChoiceClearingItThenQuitsFromTheMainMenu) {
     EXPECT_TRUE(engine->quitRequested());
 }
 
+TEST_F(HomeMenu, BackClosesTheShopBeforeTheBoosterChoiceAndShowsTheMainMenuAgain) {
+    loggedInHolding("1", "1", "1");
+    open();
+    ASSERT_NE(home().StoreUI, nullptr);
+    home().CompetitiveSelectionBtn();
+    home().MainMenuUI->setActive(false);
+    home().StoreUI->setActive(true);
+    frames(1);
+
+    home().BackBtn();
+    EXPECT_FALSE(home().StoreUI->activeSelf());
+    EXPECT_TRUE(shown("MainMenuUI"));
+    EXPECT_TRUE(shown("CompetitiveGameSelectionUI"));
+    home().BackBtn();
+    EXPECT_FALSE(shown("CompetitiveGameSelectionUI"));
+    EXPECT_FALSE(engine->quitRequested());
+}
+
 TEST_F(HomeMenu, TheBackKeyClosesAMessageFirstAndWaitsWhileTheLoadingOverlayIsUp) {
     store("login", "1");
     open();
