@@ -9,8 +9,6 @@ namespace engine {
 class GameObject;
 }
 
-class HomeUIManager;
-
 /// The menu look that the home screen's panels share.
 namespace HomeStyle {
 
