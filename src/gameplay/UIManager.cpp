@@ -152,6 +152,9 @@ void UIManager::HomeBtn() {
 std::string UIManager::GetGameOverTimeFormate(float time) {
     const std::string text = gameOverTimeText(time);
     const GameTimeParts parts = GameTimeParts::of(time);
+    // The stored result is the competitive game's, waiting for the server: a practice game leaves it as
+    // it was played.
+    if (!competitive()) return gameOverText(parts);
     APIManager::locHour = parts.hours;
     APIManager::locMin = parts.minutes;
     APIManager::locSec = parts.seconds;

@@ -127,16 +127,6 @@ void APIManager::loadLoginState() {
     _rating = SuperSecured::GetInt("rating", 0);
 }
 
-void APIManager::checkLevel(const std::string& levelName, std::int32_t levelId, std::int32_t rating,
-                            bool /*login*/) {
-    _level_name = levelName;
-    _level_id = levelId;
-    _rating = rating;
-    SuperSecured::Set("level_name", levelName);
-    SuperSecured::Set("level_id", levelId);
-    SuperSecured::Set("rating", rating);
-}
-
 void APIManager::resetData() {
     if (ContinueAPI::insta) ContinueAPI::insta->cancelMethods();
     SuperSecured::DeleteAll();
@@ -149,8 +139,4 @@ void APIManager::resetData() {
         messages->loadingShow(false);
     }
     engine().scenes().loadScene(0);
-}
-
-void APIManager::submitScoreBtn() {
-    // Without a game server connection the result stays stored as pending.
 }

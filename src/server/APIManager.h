@@ -64,7 +64,8 @@ class APIManager : public engine::Component {
     /// Every static back to its value when the program starts (tests run several games in one process).
     static void resetStatics();
 
-    /// Takes over a level and rating the server reported, in memory and in storage.
+    /// Takes over a level and rating the server reported, in memory and in storage; outside a login a
+    /// changed level is shown as a promotion or demotion.
     static void checkLevel(const std::string& levelName, std::int32_t levelId, std::int32_t rating,
                            bool login);
 
@@ -86,11 +87,12 @@ class APIManager : public engine::Component {
     /// Buys item `itemID` (its number as decimal text). Coins and ownership change only by the server's
     /// answer; a call while a buy is under way sends nothing.
     void itmBuyButton(const std::string& itemID);
-    /// The booster choice's play button: asks to open a competitive game.
+    /// The access check before the booster choice: attempts and owned boosters from the server.
+    void compPlayBtn();
+    /// Asks the server to open the record of a competitive game with the chosen boosters.
     void startCompBtn();
-    /// Ends the unfinished competitive game the server reported, then plays.
+    /// Cancels the unfinished record the server reported.
     void overridePlayBtn();
-
     /// Sends the finished competitive game's result; the result stays stored until the server records it.
     void submitScoreBtn();
 
@@ -113,8 +115,15 @@ class APIManager : public engine::Component {
     engine::Task<> storeFollowUp(std::string body);
     engine::Task<> buyItem(std::string itemID);
     engine::Task<> buyFollowUp(std::string body);
+    engine::Task<> checkCompPlay();
+    engine::Task<> startCompPlay();
+    engine::Task<> overrideCompPlay();
+    engine::Task<> submitScore();
+    /// Forgets the result of a record the override closed, and asks for a check-up.
+    static void clearPendingResult();
 
     bool isFirstInstance_ = false;
     engine::TaskHandle versionQuery_;
     engine::TaskHandle buy_;  ///< the buy under way, from the request to the end of its follow-up
+    engine::TaskHandle accessCheck_, start_, override_, submission_;
 };

@@ -9,9 +9,15 @@
 #include "engine/platform/Reachability.h"
 #include "gameplay/UIManager.h"
 #include "menus/home/HomeUIManager.h"
+#include "menus/leaderboard/LeaderboardScreen.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/CheckUpAnswer.h"
+#include "server/LeaderboardAnswers.h"
+#include "server/PendingResult.h"
+#include "server/ResultAnswer.h"
+#include "server/ServerEnvelope.h"
+#include "server/ServerFeedback.h"
 #include "server/ServerRequest.h"
 #include "server/ServerTexts.h"
 #include "state/SuperSecured.h"
@@ -22,6 +28,20 @@ namespace {
 
 void showNoInternet(bool show) {
     if (MessageManager::insta) MessageManager::insta->internetCheckShow(show);
+}
+
+void keepBestTime(const LeaderboardAnswer::Time& best) {
+    APIManager::bestHour = best.hours;
+    APIManager::bestMin = best.minutes;
+    APIManager::bestSec = best.seconds;
+    APIManager::bestmiliSec = best.milliseconds;
+    APIManager::compBestScore = std::to_string(best.hours) + " H " + std::to_string(best.minutes) + " M " +
+                                std::to_string(best.seconds) + " S " + std::to_string(best.milliseconds) +
+                                " MS ";
+}
+
+void showLeaderboard() {
+    if (LeaderboardScreen::Instance) LeaderboardScreen::Instance->SetLeaderboardData();
 }
 
 }  // namespace
@@ -122,18 +142,98 @@ engine::Task<> ContinueAPI::saveCheckUp(std::string myData) {
 }
 
 void ContinueAPI::checkPendingScore(bool check) {
-    if (APIManager::locStatus != 1) return;
+    if (!PendingResult::pending()) return;
     if (check) {
         invokeRepeating("startPendingScoreUpdate", kPendingScoreFirstDelay, kPendingScorePeriod,
                         [this] { startPendingScoreUpdate(); });
         return;
     }
     cancelInvoke("startPendingScoreUpdate");
+    for (engine::TaskHandle& retry : retries_) stopTask(retry);
+    retries_.clear();
 }
 
 void ContinueAPI::startPendingScoreUpdate() {
     if (!engine().reachability().reachable()) return;
-    if (APIManager::locStatus != 1) cancelInvoke("startPendingScoreUpdate");
+    if (!PendingResult::pending()) {
+        cancelInvoke("startPendingScoreUpdate");
+        return;
+    }
+    std::erase_if(retries_, [this](engine::TaskHandle retry) { return !isRunning(retry); });
+    retries_.push_back(startTask(submitPendingScore()));
+}
+
+engine::Task<> ContinueAPI::submitPendingScore() {
+    const ServerRequest::Answer answer =
+        co_await ServerRequest::post(engine(), PendingResult::form(serverURL));
+    if (answer.unauthorized()) {
+        if (APIManager::insta) APIManager::insta->resetData();
+        co_return;
+    }
+    if (answer.failed() && ResultAnswer::recordGone(answer.body)) {
+        // The server will never take this result: keeping it would retry it for ever.
+        PendingResult::settle(ServerEnvelope::parse(answer.body).message());
+        cancelInvoke("startPendingScoreUpdate");
+        co_return;
+    }
+    if (!answer.succeeded()) co_return;
+    const std::optional<int> status = ResultAnswer::closedStatus(answer.body);
+    if (!status) co_return;
+    PendingResult::settle(PendingResult::confirmationText(*status));
+    cancelInvoke("startPendingScoreUpdate");
+}
+
+void ContinueAPI::checkleaderboards() { startTask(getAllLevelData()); }
+
+void ContinueAPI::loadleaderboardfromID() { startTask(globleaderboards()); }
+
+engine::Task<> ContinueAPI::getAllLevelData() {
+    ServerFeedback::loading(true);
+    ServerRequest::Form form(serverURL + "all_levels", ServerRequest::Access::Authorised);
+    form.addIfPresent("customer_id", APIManager::clientID);
+    const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
+    if (answer.timedOut()) {
+        showLeaderboard();
+        ServerFeedback::message(ServerTexts::kNoActiveInternet);
+        ServerFeedback::loading(false);
+        co_return;
+    }
+    const std::optional<LevelCatalogueAnswer> catalogue =
+        answer.succeeded() ? LevelCatalogueAnswer::read(answer.body) : std::nullopt;
+    if (catalogue) {
+        if (LeaderboardScreen::Instance) LeaderboardScreen::Instance->buildLevelTabs(catalogue->levels);
+        // The board that opens is always the user's own level's.
+        APIManager::levelButtonNo = catalogue->levelId;
+        loadleaderboardfromID();
+    }
+    ServerFeedback::loading(false);
+}
+
+engine::Task<> ContinueAPI::globleaderboards() {
+    ServerFeedback::loading(true);
+    ServerRequest::Form form(serverURL + "leaderboards", ServerRequest::Access::Authorised);
+    form.addIfPresent("customer_id", APIManager::clientID);
+    if (APIManager::levelButtonNo != 0) form.add("level_id", APIManager::levelButtonNo);
+    const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
+    if (answer.unauthorized()) {
+        if (APIManager::insta) APIManager::insta->resetData();
+        co_return;
+    }
+    if (!answer.succeeded()) {
+        ServerFeedback::message(ServerTexts::kNoActiveInternet);
+    } else if (const std::optional<LeaderboardAnswer> board = LeaderboardAnswer::read(answer.body)) {
+        if (board->level)
+            APIManager::checkLevel(board->level->name, board->level->id, board->level->rating, false);
+        if (board->best) keepBestTime(*board->best);
+        if (board->rows) {
+            ldData = *board->rows;
+        } else {
+            ldData.clear();
+            ServerFeedback::message(ServerTexts::kNoData);
+        }
+    }
+    showLeaderboard();
+    ServerFeedback::loading(false);
 }
 
 void ContinueAPI::cancelMethods() {
@@ -145,4 +245,5 @@ void ContinueAPI::cancelMethods() {
     stopAllTasks();
     probe_ = {};
     checkUp_ = {};
+    retries_.clear();
 }

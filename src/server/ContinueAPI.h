@@ -1,16 +1,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Task.h"
 #include "engine/TaskScheduler.h"
+#include "server/leaderboardData.h"
 
 /// The background half of the server client: whether there is any network for a request about to be
 /// sent, the connectivity watch with its no-internet overlay, the periodic check-up of coins, attempts and
-/// level, and the retry of a pending competitive result. The first instance of a run survives every scene
-/// load; a copy made by a later load of the home scene removes itself. Its timers run in game time and
-/// are started by others (app start, login, return from a game).
+/// level, the retry of a pending competitive result, and the level catalogue and leaderboards. The first
+/// instance of a run survives every scene load; a copy made by a later load of the home scene removes itself.
+/// Its timers run in game time and are started by others (app start, login, return from a game).
 class ContinueAPI : public engine::Component {
   public:
     static constexpr float kProbeFirstDelay = 0.2f, kProbePeriod = 5.0f;
@@ -22,6 +24,8 @@ class ContinueAPI : public engine::Component {
 
     std::string serverURL;   ///< the game server's base address, ending in "/"
     std::string websiteURL;  ///< the web site's root page, fetched only to probe reachability
+    /// The rows of the last leaderboard answer that carried any; the leaderboard screen shows them.
+    std::vector<leaderboardData> ldData;
 
     void awake() override;
     void onDestroy() override;
@@ -46,6 +50,11 @@ class ContinueAPI : public engine::Component {
     /// One tick of the retry timer; the timer ends itself once nothing is pending.
     void startPendingScoreUpdate();
 
+    /// Asks for the level catalogue, builds the level tabs, then asks for the user's own level's board.
+    void checkleaderboards();
+    /// Asks for the leaderboard of `APIManager::levelButtonNo` (0: the server chooses).
+    void loadleaderboardfromID();
+
     /// Stops every timer and task of this component and hides the data-sync and no-internet overlays.
     void cancelMethods();
 
@@ -54,7 +63,12 @@ class ContinueAPI : public engine::Component {
     engine::Task<> checkUps();
     /// Applies a check-up answer: coins and attempts, then the level.
     engine::Task<> saveCheckUp(std::string myData);
+    engine::Task<> submitPendingScore();
+    engine::Task<> getAllLevelData();
+    engine::Task<> globleaderboards();
 
     engine::TaskHandle probe_;
     engine::TaskHandle checkUp_;
+    /// Retries still waiting for their answer; a tick does not cut short the one before.
+    std::vector<engine::TaskHandle> retries_;
 };

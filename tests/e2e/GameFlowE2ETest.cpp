@@ -12,8 +12,8 @@ class GameFlowE2E : public ::testing::Test {
     TempFolder folder;
 
     std::unique_ptr<DrivenGame> launch(std::uint64_t seed = 5) {
-        return std::make_unique<DrivenGame>(
-            std::vector<std::string>{"--data-dir", folder.path().string(), "--seed", std::to_string(seed), "--scene", "1"});
+        return std::make_unique<DrivenGame>(std::vector<std::string>{
+            "--data-dir", folder.path().string(), "--seed", std::to_string(seed), "--scene", "1"});
     }
     static void untilPlaying(DrivenGame& game) {
         ASSERT_TRUE(
@@ -100,7 +100,7 @@ TEST_F(GameFlowE2E, QuarterSecondGameShowsOnlyMilliseconds) {
     EXPECT_EQ(text(*game, "GameOverTimeTxt"), "250 MilliSeconds");
     EXPECT_TRUE(game->ok({{"cmd", "get"}, {"name", "GameOverUI"}})["visible"].get<bool>());
     const Json prefs = game->ok({{"cmd", "prefs"}})["prefs"];
-    EXPECT_EQ(prefs["MilliSeconds"], "250");
+    EXPECT_FALSE(prefs.contains("MilliSeconds")) << "practice leaves the competitive result alone";
     EXPECT_EQ(prefs["PracticeBestTime"], "0.250");
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ui/Text.h"
 #include "menus/overlays/MessageManager.h"
 #include "state/SuperSecured.h"
 #include "support/GameSceneFixture.h"
@@ -24,6 +25,7 @@ class ServerPeerFixture : public GameSceneFixture {
         peer = std::make_unique<test::LoopbackPeer>();
         peer->answer("/", 200, "<html>keepup</html>", "text/html");
         settings.gameApi = peer->url("/game/api/");
+        settings.webApi = peer->url("/web/api/");
         settings.webRoot = peer->url("/");
     }
 
@@ -48,6 +50,11 @@ class ServerPeerFixture : public GameSceneFixture {
             if (request.path == path) matching.push_back(request);
         return matching;
     }
+    /// The form fields of the last request to `path`; empty when there was none.
+    Fields lastForm(const std::string& path) const {
+        const auto sent = received(path);
+        return sent.empty() ? Fields{} : test::formFields(sent.back().body);
+    }
     /// Every stored entry, decrypted.
     Stored stored() const {
         Stored entries;
@@ -57,6 +64,10 @@ class ServerPeerFixture : public GameSceneFixture {
     }
     MessageManager& messages() { return *MessageManager::insta; }
     bool shown(const engine::GameObject* panel) { return panel && panel->activeInHierarchy(); }
+    /// The message box's text while it is shown; empty otherwise.
+    std::string shownMessage() {
+        return shown(messages().msgBoxPanel) ? messages().infoText->text() : std::string();
+    }
 
     /// A new one for every SetUp, so that a table of cases starts each case afresh.
     std::unique_ptr<test::LoopbackPeer> peer;

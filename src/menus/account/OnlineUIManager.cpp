@@ -120,7 +120,7 @@ void OnlineUIManager::itmBuyButtonConfirm() {
 
 void OnlineUIManager::compeBtn() {
     playClick();
-    engine().log().write("The verification check is not built into this version");
+    if (HomeUIManager::Instance) HomeUIManager::Instance->openCloseVerifyUserPanel();
 }
 
 void OnlineUIManager::compeStartBtn() {

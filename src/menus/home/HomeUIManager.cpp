@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/AudioManagerNew.h"
+#include "menus/leaderboard/VerifyUserPanel.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
@@ -87,13 +88,19 @@ void HomeUIManager::ResetUI() {
 
     setText(ratingTxt, std::to_string(APIManager::_rating));
     setText(levelNametxt, APIManager::_level_name.value_or(""));
-    if (currentLevelImg) {
-        // A level outside the badge list shows no badge rather than another level's.
-        const std::int32_t level = APIManager::_level_id;
-        const bool known = level >= 1 && static_cast<std::size_t>(level) <= BadgeImages.size();
-        currentLevelImg->setSprite(known ? BadgeImages[static_cast<std::size_t>(level - 1)] : "");
-        currentLevelImg->gameObject().setActive(known);
-    }
+    showBadge(currentLevelImg, APIManager::_level_id);
+}
+
+void HomeUIManager::showBadge(engine::Image* image, std::int32_t level) const {
+    if (!image) return;
+    // A level outside the badge list shows no badge rather than another level's.
+    const bool known = level >= 1 && static_cast<std::size_t>(level) <= BadgeImages.size();
+    image->setSprite(known ? BadgeImages[static_cast<std::size_t>(level - 1)] : "");
+    image->gameObject().setActive(known);
+}
+
+void HomeUIManager::openCloseVerifyUserPanel() {
+    if (VerifyUserPanel::Instance) VerifyUserPanel::Instance->openCloseVerifyUserPanel();
 }
 
 void HomeUIManager::UpdateCoins() {

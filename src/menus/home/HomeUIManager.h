@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,12 @@ class HomeUIManager : public engine::Component, public ShopPages {
     /// Stores 1 under the preference `key` and refills the item pages; no control calls it.
     void ShopBuyBtn(const std::string& key);
     void HideLeaderboardUI();
+
+    /// Shows the badge of `level` in `image`, or hides it for a level without one.
+    void showBadge(engine::Image* image, std::int32_t level) const;
+    /// The Competitive button: closes the verification panel when it is open, otherwise checks the
+    /// account before competitive play.
+    void openCloseVerifyUserPanel();
 
     /// Plays `clickSound` once on the effects source.
     void playClick() const;

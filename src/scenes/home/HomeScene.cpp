@@ -18,8 +18,10 @@
 #include "scenes/home/HomeScreen.h"
 #include "scenes/home/MessageOverlays.h"
 #include "scenes/home/ShopScreen.h"
+#include "scenes/home/StandingScreens.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
+#include "server/UserVerifyAPI.h"
 
 using engine::GameObject;
 
@@ -58,6 +60,7 @@ void buildHomeScene(engine::Scene& scene, const GameSettings& settings) {
     ads.supportPhone = settings.supportPhone;
     ads.deviceId = settings.deviceId;
     buildAdPanel(adObject, ads);
+    scene.create("UserVerifyAPI").addComponent<UserVerifyAPI>().webApiURL = settings.webApi;
     buildMessageOverlays(scene);
     buildAudioManager(scene, settings);
 
@@ -72,4 +75,5 @@ void buildHomeScene(engine::Scene& scene, const GameSettings& settings) {
     const HomeLayout layout = buildHomeScreen(scene, home);
     buildAccountPanels(scene, layout);
     buildShopScreen(layout.StoreUIArea, home);
+    buildStandingScreens(layout, home);
 }

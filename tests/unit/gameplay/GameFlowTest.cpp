@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "engine/GameObject.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/RectTransform.h"
@@ -66,8 +69,17 @@ TEST_F(GameFlow, DoubleScoreBoosterRunsTheClockTwiceAsFast) {
     EXPECT_NEAR(ui().GameTime - before, 4.0f, 0.05f);
 }
 
-TEST_F(GameFlow, PracticeGameOverShowsTheTimeStoresTheResultAndBeatsTheBestTime) {
+TEST_F(GameFlow, PracticeGameOverShowsTheTimeBeatsTheBestTimeAndLeavesAPendingResultAsPlayed) {
     store("PracticeBestTime", "0.5");
+    const std::map<std::string, std::string> pending = {{"status", "1"},
+                                                        {"score_id", "77"},
+                                                        {"Hours", "0"},
+                                                        {"Minutes", "3"},
+                                                        {"Seconds", "42"},
+                                                        {"MilliSeconds", "120"},
+                                                        {"startTime", "2026-12-24 04:00:00"},
+                                                        {"endTime", "2026-12-24 04:03:42"}};
+    for (const auto& [key, value] : pending) store(key, value);
     start();
     ASSERT_TRUE(runUntilState("PLAY", 5.0f));
     seconds(1.0f);
@@ -81,11 +93,10 @@ TEST_F(GameFlow, PracticeGameOverShowsTheTimeStoresTheResultAndBeatsTheBestTime)
     EXPECT_FLOAT_EQ(object("GameOverHomeBtn").getComponent<engine::RectTransform>()->anchoredPosition().x,
                     200.0f);
     EXPECT_EQ(text("GameOverTimeTxt"), gameOverText(GameTimeParts::of(gameTime)));
-    EXPECT_EQ(SuperSecured::GetInt("Seconds", -1), GameTimeParts::of(gameTime).seconds);
-    EXPECT_EQ(SuperSecured::GetInt("MilliSeconds", -1), GameTimeParts::of(gameTime).milliseconds);
-    EXPECT_NE(SuperSecured::GetString("startTime", ""), "testStart");
     EXPECT_EQ(SuperSecured::GetString("PracticeBestTime", ""), SuperSecured::FormatF3(gameTime));
-    EXPECT_EQ(APIManager::locSec, GameTimeParts::of(gameTime).seconds);
+    for (const auto& [key, value] : pending) EXPECT_EQ(SuperSecured::GetString(key, ""), value) << key;
+    EXPECT_EQ(APIManager::locSec, 42);
+    EXPECT_EQ(APIManager::locmiliSec, 120);
 
     EXPECT_FLOAT_EQ(object("GameOverPopUp").local().scale.x, 0.0f) << "the pop-up grows from nothing";
     seconds(0.4f);

@@ -1,0 +1,53 @@
+#include "menus/leaderboard/LevelStatusPanel.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "menus/home/HomeUIManager.h"
+
+LevelStatusPanel* LevelStatusPanel::Instance = nullptr;
+
+namespace {
+
+constexpr engine::Color kPromoted{0, 255, 0, 255};
+constexpr engine::Color kDemoted{255, 0, 0, 255};
+
+void write(engine::Text* text, const std::string& value) {
+    if (text) text->setText(value);
+}
+
+}  // namespace
+
+void LevelStatusPanel::awake() { Instance = this; }
+
+void LevelStatusPanel::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void LevelStatusPanel::updateLevelStatus(const std::string& ratingValue, const std::string& levelNameValue,
+                                         std::int32_t levelIDValue, std::int32_t levelIDOldValue,
+                                         bool promote) {
+    HomeUIManager* home = HomeUIManager::Instance;
+    if (!home) return;
+    write(home->ratingTxt, ratingValue);
+    write(home->levelNametxt, levelNameValue);
+    home->showBadge(home->currentLevelImg, levelIDValue);
+    if (levelSystemPanel) levelSystemPanel->setActive(true);
+
+    const std::int32_t lower = promote ? levelIDOldValue : levelIDValue;
+    const std::int32_t higher = promote ? levelIDValue : levelIDOldValue;
+    if (arrowImg) {
+        arrowImg->gameObject().local().scale = {promote ? 1.0f : -1.0f, 1.0f};
+        arrowImg->setColor(promote ? kPromoted : kDemoted);
+    }
+    write(leveltitleTxt, promote ? "PROMOTED" : "DEMOTED");
+    home->showBadge(leftBadgeImg, lower);
+    write(leftLevelTxt, "Level " + std::to_string(lower));
+    home->showBadge(rightBadgeImg, higher);
+    write(rightLevelTxt, "Level " + std::to_string(higher));
+}
+
+void LevelStatusPanel::closeLevelStatus() {
+    if (HomeUIManager::Instance) HomeUIManager::Instance->playClick();
+    if (levelSystemPanel) levelSystemPanel->setActive(false);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/Component.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+/// The panel that tells the user the server moved them to another level; it updates the main menu's
+/// level display at the same time. The lower level stands on the left, the higher on the right; the
+/// arrow points from the old level to the new one.
+class LevelStatusPanel : public engine::Component {
+  public:
+    static LevelStatusPanel* Instance;
+
+    engine::GameObject* levelSystemPanel = nullptr;
+    engine::Image* leftBadgeImg = nullptr;
+    engine::Image* rightBadgeImg = nullptr;
+    engine::Text* leftLevelTxt = nullptr;
+    engine::Text* rightLevelTxt = nullptr;
+    engine::Image* arrowImg = nullptr;
+    engine::Text* leveltitleTxt = nullptr;
+
+    void awake() override;
+    void onDestroy() override;
+
+    void updateLevelStatus(const std::string& ratingValue, const std::string& levelNameValue,
+                           std::int32_t levelIDValue, std::int32_t levelIDOldValue, bool promote);
+    /// Bound to the panel's close button.
+    void closeLevelStatus();
+};
