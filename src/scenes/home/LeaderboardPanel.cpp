@@ -119,7 +119,7 @@ engine::Text& bestTimeCard(GameObject& parent, const char* name, const char* cap
 LeaderboardScreen& buildLeaderboardPanel(GameObject& area, HomeUIManager& home) {
     auto& screen = area.scene().create("LeaderboardScreen").addComponent<LeaderboardScreen>();
 
-    auto ui = UiFactory::panel(area, "LeaderboardUI", {10, 15, 30, 250}, 0.0f);
+    auto ui = UiFactory::panel(area, "LeaderboardUI", {10, 15, 30, 255}, 0.0f);
     ui.rect.stretch();
     screen.LeaderboardUI = &ui.object;
 
