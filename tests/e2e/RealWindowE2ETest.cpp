@@ -31,12 +31,17 @@ class RealWindowE2E : public ::testing::Test {
         game = std::make_unique<DrivenGame>(std::vector<std::string>{
             "--window", "--data-dir", folder.path().string(), "--seed", "5", "--scene", "1"});
         game->ok({{"cmd", "step"}, {"frames", 2}});
-        for (int i = 0; i < 200 && window.empty(); ++i) {
-            if (auto found = display->xdotool({"search", "--name", "^keepup$"})) window = firstLine(*found);
-            if (window.empty()) game->ok({{"cmd", "step"}, {"frames", 1}, {"wall_ms", 50}});
+        // The window is looked for, and focused, until the display has mapped it.
+        bool focused = false;
+        for (int i = 0; i < 400 && !focused; ++i) {
+            if (window.empty())
+                if (auto found = display->xdotool({"search", "--name", "^keepup$"}))
+                    window = firstLine(*found);
+            focused = !window.empty() && display->xdotool({"windowfocus", window}).has_value();
+            if (!focused) game->ok({{"cmd", "step"}, {"frames", 1}, {"wall_ms", 50}});
         }
         ASSERT_FALSE(window.empty()) << "the game's window never appeared on " << display->name();
-        ASSERT_TRUE(display->xdotool({"windowfocus", window}));
+        ASSERT_TRUE(focused) << "the game's window never took the keyboard";
     }
     void TearDown() override {
         game.reset();
