@@ -95,8 +95,6 @@ void LeaderboardScreen::markChosenTab() {
     }
 }
 
-bool LeaderboardScreen::shown() const { return LeaderboardUI && LeaderboardUI->activeSelf(); }
-
 std::string LeaderboardScreen::ScoreFormate(float time) {
     // A stored time comes from outside: one no game can last reads as none.
     if (!std::isfinite(time) || std::fabs(time) > kLongestTime) time = 0.0f;

@@ -55,7 +55,6 @@ class LeaderboardScreen : public engine::Component {
     void SetLeaderboardData();
     /// Replaces the level tabs with one per level, in order.
     void buildLevelTabs(const std::vector<LevelCatalogueAnswer::Level>& levels);
-    bool shown() const;
 
     /// A time in seconds as "1 H 2 M 3 S 500 MS", leaving out the larger parts that are 0.
     std::string ScoreFormate(float time);
@@ -63,6 +62,7 @@ class LeaderboardScreen : public engine::Component {
   private:
     void markChosenTab();
 
+    /// The parts of the last time written by `ScoreFormate`.
     float MilliSeconds = 0.0f, Seconds = 0.0f, Minutes = 0.0f, Hours = 0.0f;
     std::vector<engine::ObjectHandle> rows_;
     std::vector<engine::ObjectHandle> tabs_;
