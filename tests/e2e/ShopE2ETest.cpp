@@ -15,7 +15,8 @@ class ShopE2E : public ServerGameFixture {
     std::string token;
 
     void SetUp() override {
-        id = server.seedAccount({{"user_name", "ada"}, {"coins", 500}, {"items", {4, 5, 10}}});
+        id = server.seedAccount(
+            {{"user_name", "ada"}, {"coins", 500}, {"attempts", 3}, {"items", {4, 5, 10}}});
         token = server.login("ada");
     }
     std::unique_ptr<DrivenGame> loggedInGame() {
@@ -98,6 +99,22 @@ TEST_F(ShopE2E, ABuyWithTooFewCoinsShowsTheRefusalAndChangesNothing) {
     EXPECT_EQ(text(*game, "StoreCoinsTxt"), "50");
     EXPECT_EQ(account()["coins"], 50);
     EXPECT_FALSE(serverOwns(9));
+}
+
+TEST_F(ShopE2E, ADoubleScoreBoosterBoughtHereIsOfferedInTheCompetitiveChoice) {
+    auto game = loggedInGame();
+    openShop(*game);
+    tap(*game, "StoreUIButtons[3]");
+    buy(*game, "BoosterBuyBtns[0]");
+    EXPECT_EQ(text(*game, "infoText"), "Purchased successfully");
+    tap(*game, "closeMenu(msgBoxPanel)");
+    tap(*game, "StoreUI/BackBtn");
+
+    tap(*game, "compeBtn");
+    ASSERT_TRUE(until(*game, {{"visible", "CompetitiveGameSelectionUI"}}, 5.0));
+    EXPECT_TRUE(element(*game, "SetScoreMultipler(14)")["interactable"].get<bool>());
+    EXPECT_FALSE(element(*game, "SetScoreMultipler(15)")["interactable"].get<bool>());
+    EXPECT_EQ(login(*game)["localItems"][14], 1);
 }
 
 TEST_F(ShopE2E, WhatWasBoughtAndChosenIsStillSoAfterARestartAndTheServerAgrees) {
