@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchApp.h"
 #include "engine/AssetPaths.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -19,7 +20,6 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/LinkOpener.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/render/ArtManifest.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
@@ -31,9 +31,7 @@
 #include "gameplay/SkyObstacleManager.h"
 #include "scenes/SceneRegistry.h"
 #include "server/ContinueAPI.h"
-#include "state/SuperSecured.h"
 #include "support/GameStatics.h"
-#include "support/TempFolder.h"
 
 namespace game_in_play {
 
@@ -50,21 +48,8 @@ constexpr int kMaxPicks = 1000;
 /// `upkeep` keeps every obstacle out and the ability on.
 class GameInPlay {
   public:
-    GameInPlay() {
-        preferences_ = engine::PreferenceStore::open(folder_ / "preferences.sqlite");
-        log_.setEcho(false);
-        SuperSecured::configure(*preferences_, "bench-device", "kU9#pL2x", "Qm7$wE4rT1yZ8nB3", log_);
-        resetGameStatics();
-        SuperSecured::Set("CurrentBall", kCoconutBall);
-
-        engine_ = std::make_unique<engine::Engine>(7, engine::LinkOpener::Mode::Record);
-        engine_->log().setEcho(false);
-        engine_->attachRenderer(engine::Renderer::headless(
-            {1280, 720}, engine::ArtManifest::load(engine::assetPath("art/manifest.toml"), engine_->log()),
-            engine_->log()));
-        registerScenes(*engine_);
-        engine_->scenes().loadScene(0);
-        engine_->scenes().applyPendingLoad();
+    GameInPlay() : app_({{"CurrentBall", kCoconutBall}}) {
+        engine_ = app_.engine.get();
         // Into the game as the app goes there: the home scene's first frame starts its background work and
         // the game start stops it.
         engine_->frame(0.0f);
@@ -90,10 +75,7 @@ class GameInPlay {
         upkeep();
         spreadSkyObstacles();
     }
-    ~GameInPlay() {
-        engine_.reset();
-        resetGameStatics();
-    }
+    ~GameInPlay() = default;
     GameInPlay(const GameInPlay&) = delete;
     GameInPlay& operator=(const GameInPlay&) = delete;
 
@@ -159,23 +141,11 @@ class GameInPlay {
             ground_->GetGroundObject();
     }
 
-    TempFolder folder_;
-    engine::DebugLog log_;
-    std::unique_ptr<engine::PreferenceStore> preferences_;
-    std::unique_ptr<engine::Engine> engine_;
+    BenchApp app_;
+    engine::Engine* engine_ = nullptr;
     GroundObstacleManager* ground_ = nullptr;
 };
 
-/// The app's drawing of one frame: the world, then the interface, flushed so that the pixels are drawn.
-void drawFrame(engine::Engine& engine) {
-    engine::Renderer& renderer = engine.renderer();
-    renderer.beginFrame();
-    renderer.renderWorld();
-    engine.ui().draw(renderer.sdl(), &renderer.textures());
-    SDL_RenderFlush(renderer.sdl());
-}
-
 }  // namespace game_in_play
 
-using game_in_play::drawFrame;
 using game_in_play::GameInPlay;

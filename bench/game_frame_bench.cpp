@@ -4,7 +4,8 @@
 // - one frame drawn at 1280 × 720 in the software renderer against bare SDL issuing the draw calls the
 //   engine made for this frame when it still copied every picture scaled from its manifest raster and drew
 //   the background anew each frame (game_frame_draw_calls.txt), and against bare SDL issuing the very same
-//   calls the engine makes now (recorded from its frame);
+//   calls the engine makes now (recorded from its frame); the home menu likewise
+//   (home_frame_draw_calls.txt);
 // - heap allocations per steady engine frame.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -244,6 +245,25 @@ void BareSdlSameCalls(benchmark::State& state) {
 }
 BENCHMARK(BareSdlSameCalls)->Unit(benchmark::kMicrosecond);
 
+void HomeDrawnFrame(benchmark::State& state) {
+    HomeMenu home;
+    for (auto _ : state) drawFrame(*home.app.engine);
+}
+BENCHMARK(HomeDrawnFrame)->Unit(benchmark::kMicrosecond);
+
+void BareSdlHomeFrame(benchmark::State& state) {
+    HomeMenu home;
+    const RecordedDrawCalls earlier(KEEPUP_SOURCE_ROOT "/bench/home_frame_draw_calls.txt",
+                                    home.app.engine->renderer(), home.app.engine->ui().textRasterizer());
+    state.counters["calls"] = static_cast<double>(earlier.calls().size());
+    SDL_Renderer* renderer = home.app.engine->renderer().sdl();
+    for (auto _ : state) {
+        SdlDrawRecorder::instance().replay(renderer, earlier.calls());
+        SDL_RenderFlush(renderer);
+    }
+}
+BENCHMARK(BareSdlHomeFrame)->Unit(benchmark::kMicrosecond);
+
 /// Heap allocations per steady engine frame, counted over twenty seconds of play after the warm-up; the
 /// upkeep between frames is not counted.
 double allocationsPerSteadyFrame() {
@@ -277,6 +297,9 @@ int main(int argc, char** argv) {
                 100.0 * times.microseconds("GameDrawnFrame") / (1e6 / 60.0));
         if (const double ratio = times.ratio("GameDrawnFrame", "BareSdlSameCalls"); ratio > 0)
             std::printf("drawn game frame: %.2fx bare SDL making the same calls\n", ratio);
+        if (const double ratio = times.ratio("HomeDrawnFrame", "BareSdlHomeFrame"); ratio > 0)
+            std::printf("drawn home menu: %.1f us, %.2fx bare SDL making the earlier calls (goal 0.45)\n",
+                        times.microseconds("HomeDrawnFrame"), ratio);
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

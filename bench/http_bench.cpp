@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
         const double post = times.microseconds("PostRoundTrip");
         const double barePost = times.microseconds("BareCurlPostRoundTrip");
         if (post > 0 && barePost > 0)
-            std::printf("one POST on a kept-alive connection: %.1f us, %.2fx bare curl\n", post, post / barePost);
+            std::printf("one POST on a kept-alive connection: %.1f us, %.2fx bare curl\n", post,
+                        post / barePost);
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

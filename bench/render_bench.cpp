@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureCache.h"
 
 using namespace engine;
 
@@ -59,11 +61,16 @@ struct WorldFrame {
         const View view = engine.renderer().world().activeCamera()->view();
         const Vec2 centre = view.toScreen(position);
         const float scale = view.pixelsPerUnit();
-        drawn.push_back(
-            {engine.renderer().textures().sprite(sprite),
-             {centre.x - size.x * scale / 2, centre.y - size.y * scale / 2, size.x * scale, size.y * scale}});
+        // The raster the engine copies pixel for pixel, at the whole pixels it lands on.
+        const PixelSize shown{static_cast<int>(std::lround(size.x * scale)),
+                              static_cast<int>(std::lround(size.y * scale))};
+        const TextureHandle texture = engine.renderer().textures().sprite(sprite, shown);
+        const auto w = static_cast<float>(texture->width);
+        const auto h = static_cast<float>(texture->height);
+        drawn.push_back({texture, {std::round(centre.x - w / 2), std::round(centre.y - h / 2), w, h}});
     }
     void frame() {
+        engine.renderer().beginFrame();
         engine.renderer().renderWorld();
         SDL_RenderFlush(engine.renderer().sdl());
     }

@@ -55,7 +55,10 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
     window.height = size.height;
     // Driven runs draw in software into a window of the dummy video driver, which can be resized.
     window.fullscreen = !line_.drive && settings_.table.getBool("window.fullscreen", false);
-    window.software = line_.drive;
+    window.renderer = line_.drive
+                          ? engine::RendererChoice::Software
+                          : engine::rendererChoiceNamed(settings_.table.getString("window.renderer", "auto"))
+                                .value_or(engine::RendererChoice::Auto);
     engine.attachRenderer(engine::Renderer::openWindow(window, std::move(art), engine.log()));
     engine.audio().openDevice();
 

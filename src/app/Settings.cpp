@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/AssetPaths.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ Settings Settings::load(const CommandLine& line) {
         throw engine::ConfigTable::ConfigError("window.width and window.height must be between 64 and 16384");
     }
     settings.table.getBool("window.fullscreen", false);
+    if (!engine::rendererChoiceNamed(settings.table.getString("window.renderer", "auto")))
+        throw engine::ConfigTable::ConfigError("window.renderer must be auto, accelerated or software");
     settings.table.getInt("sound.default", 1);
 
     if (line.dataDir)

@@ -16,7 +16,32 @@ std::runtime_error sdlFailure(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
 }
 
+/// The name of the OpenGL implementation behind `renderer` when it rasterises on the processor; empty for
+/// any other renderer.
+std::string openGlInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    if (!name) return {};
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (text.find(software) != std::string::npos) return text;
+    }
+    return {};
+}
+
 }  // namespace
+
+std::optional<RendererChoice> rendererChoiceNamed(std::string_view name) {
+    if (name == "auto") return RendererChoice::Auto;
+    if (name == "accelerated") return RendererChoice::Accelerated;
+    if (name == "software") return RendererChoice::Software;
+    return std::nullopt;
+}
 
 std::unique_ptr<Renderer> Renderer::openWindow(const WindowOptions& options, ArtManifest manifest,
                                                DebugLog& log) {
@@ -31,12 +56,19 @@ std::unique_ptr<Renderer> Renderer::openWindow(const WindowOptions& options, Art
         throw failure;
     }
     SdlRenderer renderer;
-    if (!options.software) {
+    if (options.renderer != RendererChoice::Software) {
         renderer.reset(
             SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-        if (!renderer)
+        if (!renderer) {
             log.write(std::string("renderer: no accelerated renderer (") + SDL_GetError() +
                       "), drawing in software");
+        } else if (options.renderer == RendererChoice::Auto) {
+            if (const std::string name = openGlInSoftware(renderer.get()); !name.empty()) {
+                log.write("renderer: OpenGL is rasterised on the processor here (" + name +
+                          "); drawing with the software renderer, which costs less");
+                renderer.reset();
+            }
+        }
     }
     if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/render/ArtManifest.h"
 #include "engine/render/Color.h"
@@ -14,13 +16,25 @@ namespace engine {
 
 class DebugLog;
 
+/// Which SDL renderer draws a window.
+enum class RendererChoice {
+    /// Accelerated and vsynced, unless the only acceleration is OpenGL rasterised on the processor (Mesa's
+    /// llvmpipe on a machine without a graphics card): SDL's own software renderer then costs less.
+    Auto,
+    /// Accelerated and vsynced whenever SDL has such a renderer.
+    Accelerated,
+    Software,
+};
+
+/// "auto", "accelerated" or "software"; empty for anything else.
+std::optional<RendererChoice> rendererChoiceNamed(std::string_view name);
+
 /// How the window opens.
 struct WindowOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    /// Draw with the software renderer from the start (automation runs under the dummy video driver).
-    bool software = false;
+    RendererChoice renderer = RendererChoice::Auto;
 };
 
 /// The drawing target with its textures and world draw list: a resizable window, or a headless surface
@@ -29,7 +43,7 @@ struct WindowOptions {
 /// A frame: `beginFrame`, `renderWorld`, the interface drawn through `sdl()`, then `present`.
 class Renderer {
   public:
-    /// Opens the window "keepup" with an accelerated, vsynced renderer, falling back to the software one.
+    /// Opens the window "keepup" with the renderer `options` choose, falling back to the software one.
     /// Throws std::runtime_error when no window can be made.
     static std::unique_ptr<Renderer> openWindow(const WindowOptions& options, ArtManifest manifest,
                                                 DebugLog& log);
