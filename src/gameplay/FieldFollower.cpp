@@ -1,6 +1,7 @@
 #include "gameplay/FieldFollower.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
