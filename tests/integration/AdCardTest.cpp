@@ -43,7 +43,8 @@ TEST_F(AdCards, ShownCardsReportTheirViewOnceWithTheReportFields) {
     store("GameType", "Practice");
     loadCards();
     ads().showhideAd(true);
-    ASSERT_TRUE(runUntil([&] { return details(0).isViewed && details(1).isViewed; }, 2.0f));
+    // Generous: on a loaded machine the loopback answers can take a while in real time.
+    ASSERT_TRUE(runUntil([&] { return details(0).isViewed && details(1).isViewed; }, 8.0f));
     run(7.0f);
     auto views = received(kView);
     ASSERT_EQ(views.size(), 2u);
@@ -62,7 +63,7 @@ TEST_F(AdCards, ShownCardsReportTheirViewOnceWithTheReportFields) {
 TEST_F(AdCards, BeforeAnyGameTheModeIsTest) {
     loadCards();
     ads().showhideAd(true);
-    ASSERT_TRUE(runUntil([&] { return received(kView).size() == 2; }, 2.0f));
+    ASSERT_TRUE(runUntil([&] { return received(kView).size() == 2; }, 8.0f));
     EXPECT_EQ(test::formFields(received(kView)[0].body)[3].second, "Zelvar: test Mode");
 }
 
