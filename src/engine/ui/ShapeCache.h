@@ -11,16 +11,23 @@ struct SDL_Renderer;
 
 namespace engine {
 
-/// Plain interface shapes (rounded panels with their shadows and outlines) kept as textures of the size they
-/// are drawn at, so that a panel that holds still is copied rather than filled triangle by triangle every
-/// frame. A shape is kept once it has been drawn the same in two frames running, so one that changes every
-/// frame (a fade) is never kept; at most `kMaxShapes` are, the least recently drawn going first.
+/// Plain interface shapes (rounded panels with their shadows and outlines) and nine-sliced pictures (buttons)
+/// kept as textures of the size they are drawn at, so that one that holds still is copied rather than drawn
+/// triangle by triangle or patch by patch every frame. A shape is kept once it has been drawn the same in two
+/// frames running, so one that changes every frame (a fade) is never kept; at most `kMaxShapes` are, the
+/// least recently drawn going first.
 class ShapeCache {
   public:
     static constexpr std::size_t kMaxShapes = 64;
 
-    /// Everything that decides a shape's pixels, lengths in pixels.
+    /// Everything that decides a shape's pixels, lengths in pixels; for a sliced picture, the picture and
+    /// where its slices land.
     struct Key {
+        const void* picture = nullptr;
+        float sliceLeft = 0.0f;
+        float sliceRight = 0.0f;
+        float sliceTop = 0.0f;
+        float sliceBottom = 0.0f;
         int shape = 0;
         float width = 0.0f;
         float height = 0.0f;

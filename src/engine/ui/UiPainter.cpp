@@ -181,6 +181,7 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
         if (sprite && sprite->sdl()) {
             if (image.slice().any()) {
                 // Borders are counted in pixels of the manifest's raster.
+                if (copyKeptSlices(image, frame, *sprite, color)) return;
                 paint.texture = sprite->sdl();
                 paint.textureRect = rect;
                 drawSliced(image, frame, paint,
@@ -335,6 +336,72 @@ bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color colo
                            std::round(bottomRight.y) - std::round(topLeft.y)};
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_, &target);
+    return true;
+}
+
+bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const Texture& sprite, Color color) {
+    const Affine2& toScreen = frame.toScreen;
+    if (!shapes_ || !upright(toScreen) || sprite.width <= 0 || sprite.height <= 0) return false;
+    const float unit = toScreen.a;
+    const UiRect& rect = frame.rect;
+    const SliceBorder& border = image.slice();
+    const int width = static_cast<int>(std::lround(rect.size.x * unit));
+    const int height = static_cast<int>(std::lround(rect.size.y * unit));
+    if (width < 1 || height < 1) return false;
+    float fit = 1.0f;
+    if (border.left + border.right > 0.0f) fit = std::min(fit, rect.size.x / (border.left + border.right));
+    if (border.top + border.bottom > 0.0f) fit = std::min(fit, rect.size.y / (border.top + border.bottom));
+    const auto pixels = [&](float length) { return static_cast<int>(std::lround(length * fit * unit)); };
+    const int xs[4] = {0, pixels(border.left), width - pixels(border.right), width};
+    const int ys[4] = {0, pixels(border.top), height - pixels(border.bottom), height};
+
+    ShapeCache::Key key;
+    key.picture = sprite.sdl();
+    key.width = static_cast<float>(width);
+    key.height = static_cast<float>(height);
+    key.sliceLeft = static_cast<float>(xs[1]);
+    key.sliceRight = static_cast<float>(xs[2]);
+    key.sliceTop = static_cast<float>(ys[1]);
+    key.sliceBottom = static_cast<float>(ys[2]);
+    const ShapeCache::Entry* kept = shapes_->find(key);
+    if (!kept) {
+        if (!shapes_->settled(key) || !SDL_RenderTargetSupported(renderer_)) return false;
+        SdlTexture texture(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+        if (!texture) return false;
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, texture.get()) != 0) return false;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        // The patches do not overlap: copied without blending, they keep the picture's own alpha.
+        SDL_SetTextureBlendMode(sprite.sdl(), SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(sprite.sdl(), 255, 255, 255);
+        SDL_SetTextureAlphaMod(sprite.sdl(), 255);
+        const int us[4] = {0, static_cast<int>(std::lround(border.left)),
+                           sprite.width - static_cast<int>(std::lround(border.right)), sprite.width};
+        const int vs[4] = {0, static_cast<int>(std::lround(border.top)),
+                           sprite.height - static_cast<int>(std::lround(border.bottom)), sprite.height};
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                const SDL_Rect from{us[column], vs[row], us[column + 1] - us[column], vs[row + 1] - vs[row]};
+                const SDL_FRect to{static_cast<float>(xs[column]), static_cast<float>(ys[row]),
+                                   static_cast<float>(xs[column + 1] - xs[column]),
+                                   static_cast<float>(ys[row + 1] - ys[row])};
+                if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0)
+                    SDL_RenderCopyF(renderer_, sprite.sdl(), &from, &to);
+            }
+        }
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_SetTextureBlendMode(sprite.sdl(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        kept = &shapes_->keep(key, std::move(texture), width, height, 0);
+    }
+    const Vec2 topLeft = toScreen.apply({rect.min.x, rect.max().y});
+    const SDL_FRect target{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(width),
+                           static_cast<float>(height)};
+    SDL_SetTextureColorMod(kept->texture.get(), color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(kept->texture.get(), color.a);
+    SDL_RenderCopyF(renderer_, kept->texture.get(), nullptr, &target);
     return true;
 }
 

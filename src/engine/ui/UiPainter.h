@@ -63,6 +63,9 @@ class UiPainter {
     /// Fills a plain rectangle of an upright frame on whole pixels; false when the frame is turned.
     bool fillUpright(const UiFrame& frame, const UiRect& rect, Color color);
     void drawSliced(const Image& image, const UiFrame& frame, const Paint& paint, Vec2 spriteSize);
+    /// Copies the sliced picture from the shape cache, keeping it there first if it holds still; false when
+    /// it is not kept (yet), the frame is not upright or the renderer cannot draw into a texture.
+    bool copyKeptSlices(const Image& image, const UiFrame& frame, const Texture& sprite, Color color);
     /// Copies `texture` onto `rect` of an upright frame; false when the frame is turned or mirrored.
     bool copyUpright(const Texture& texture, const UiFrame& frame, const UiRect& rect, Color color);
     void emitFilled(const ShapeOutline& outline, const Affine2& toScreen, const Paint& paint, float inner,

@@ -589,17 +589,20 @@ TEST_F(UiFixture, SlicedSpritesKeepTheirEdgesAndLoadedPicturesDrawByKey) {
     sliced.part.setSlice({10, 10, 0, 0});
     auto picture = UiFactory::image(*canvas, "canvasAd", "ad/7");
     picture.rect.place(Anchor::kTopLeft, {400, 0}, {100, 100});
-    ui().draw(screen->sdl(), &screen->textures());
-    const SdlSurface pixels = screen->readPixels();
+    // Drawn patch by patch first, then (held still) copied from the shape cache: the same either way.
+    for (int frame = 0; frame < 3; ++frame) {
+        ui().draw(screen->sdl(), &screen->textures());
+        const SdlSurface pixels = screen->readPixels();
+        const auto at = [&](int x, int y) {
+            return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                   y * pixels->pitch)[x];
+        };
+        EXPECT_EQ(at(4, 25), 0xFFFF0000u) << frame;
+        EXPECT_EQ(at(150, 25), 0xFF00FF00u) << frame;
+        EXPECT_EQ(at(295, 25), 0xFF0000FFu) << frame;
+        EXPECT_EQ(at(450, 50), 0xFFFF0000u) << frame;
+    }
     ui().releaseRenderer();
-    const auto at = [&](int x, int y) {
-        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
-                                               y * pixels->pitch)[x];
-    };
-    EXPECT_EQ(at(4, 25), 0xFFFF0000u);
-    EXPECT_EQ(at(150, 25), 0xFF00FF00u);
-    EXPECT_EQ(at(295, 25), 0xFF0000FFu);
-    EXPECT_EQ(at(450, 50), 0xFFFF0000u);
 }
 
 /// A paged view 1200 wide (the viewport 960 between its page buttons) over `pages` pages, each with a
