@@ -163,12 +163,14 @@ UiElement<Button> UiFactory::button(GameObject& parent, std::string name, std::s
         softShadow(background.style(), 18.0f, 7.0f);
     }
     Button& button = made.object.addComponent<Button>();
-    // The art's face stands above its bottom lip, and its caption with it.
-    Text& text = caption(made.object, "Label", std::move(label), UiTheme::kButtonTextSize,
-                         art ? UiTheme::kTextPrimary : look.text, TextAlign::Center,
-                         {20.0f, art ? 14.0f : 6.0f}, {20.0f, art ? 2.0f : 6.0f});
+    // The art's face stands above its bottom lip, and its caption with it. The neutral art has a light
+    // face that wants dark ink without a shadow; the coloured faces take white ink.
+    const bool lightFace = art && style == ButtonStyle::Neutral;
+    const Color ink = !art ? look.text : lightFace ? UiTheme::kInk : UiTheme::kTextPrimary;
+    Text& text = caption(made.object, "Label", std::move(label), UiTheme::kButtonTextSize, ink,
+                         TextAlign::Center, {20.0f, art ? 14.0f : 6.0f}, {20.0f, art ? 2.0f : 6.0f});
     text.setBold(true);
-    text.setShadow(art);
+    text.setShadow(art && !lightFace);
     return {made.object, made.rect, button};
 }
 

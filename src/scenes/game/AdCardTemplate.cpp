@@ -72,6 +72,13 @@ void ratingStars(GameObject& card, AdDetails& details, float y) {
     }
 }
 
+/// The card's buttons are much lower than a menu button, so their captions are set smaller to stay on the
+/// button's face, and they sit clear of the price row and the card's rim.
+void placeCardButton(engine::UiElement<engine::Button>& button, float x) {
+    button.rect.place(Anchor::kCenter, {x, -274.0f}, {204.0f, 64.0f});
+    if (engine::Text* label = button.part.label()) label->setFontSize(34.0f);
+}
+
 }  // namespace
 
 AdDetails& buildAdCard(GameObject& parent, std::size_t index) {
@@ -130,10 +137,10 @@ AdDetails& buildAdCard(GameObject& parent, std::size_t index) {
     details.delivObj = &delivery.object;
 
     auto view = UiFactory::button(card, "clickAd", "View", engine::ButtonStyle::Primary);
-    view.rect.place(Anchor::kCenter, {-108.0f, -272.0f}, {204.0f, 68.0f});
+    placeCardButton(view, -108.0f);
     view.part.addListener([&details] { details.clickAd(); });
     auto call = UiFactory::button(card, "callAd", "Call", engine::ButtonStyle::Secondary);
-    call.rect.place(Anchor::kCenter, {108.0f, -272.0f}, {204.0f, 68.0f});
+    placeCardButton(call, 108.0f);
     call.part.addListener([&details] { details.callAd(); });
     return details;
 }

@@ -39,11 +39,6 @@ engine::UiElement<engine::Button> iconButton(GameObject& parent, std::string nam
         if (auto* rect = label->gameObject().getComponent<engine::RectTransform>())
             rect->stretch({size.y * 0.36f + iconSize + 10.0f, 14.0f}, {size.y * 0.3f, 2.0f});
         label->setWrap(false);
-        // The neutral art has a light face that wants dark ink.
-        if (style == engine::ButtonStyle::Neutral) {
-            label->setColor(Theme::kInk);
-            label->setShadow(false);
-        }
     }
     return made;
 }
