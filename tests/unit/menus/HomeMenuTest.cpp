@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/audio/AudioSource.h"
@@ -9,7 +10,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/AudioManagerNew.h"
+#include "menus/account/OnlineUIManager.h"
 #include "menus/home/HomeUIManager.h"
+#include "menus/leaderboard/LevelStatusPanel.h"
+#include "menus/leaderboard/VerifyUserPanel.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "state/SuperSecured.h"
@@ -226,6 +230,37 @@ TEST_F(HomeMenu, TheBackKeyClosesAMessageFirstAndWaitsWhileTheLoadingOverlayIsUp
     EXPECT_FALSE(shown("msgBoxPanel"));
     EXPECT_FALSE(engine->quitRequested());
 
+    engine->input().pressBack();
+    frames(2);
+    EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST_F(HomeMenu, TheBackKeyClosesThePanelInFrontInsteadOfQuitting) {
+    const auto backClosesEach = [this](const std::vector<engine::GameObject*>& panels) {
+        for (engine::GameObject* panel : panels) {
+            ASSERT_NE(panel, nullptr);
+            SCOPED_TRACE(panel->name());
+            panel->setActive(true);
+            ASSERT_TRUE(panel->activeInHierarchy());
+            engine->input().pressBack();
+            frames(2);
+            EXPECT_FALSE(panel->activeInHierarchy());
+            EXPECT_FALSE(engine->quitRequested());
+        }
+    };
+    store("login", "1");
+    open();
+    OnlineUIManager& online = *OnlineUIManager::insta;
+    home().StoreBtn();
+    frames(1);
+    backClosesEach({LevelStatusPanel::Instance->levelSystemPanel, VerifyUserPanel::Instance->verifyuserUI,
+                    online.itemConfirmPanel, online.overidePanel});
+    EXPECT_TRUE(shown("StoreUI"));  // the buy's confirmation closed, the shop behind it stayed
+
+    TearDown();
+    SetUp();
+    open();
+    backClosesEach({OnlineUIManager::insta->loginPanel, OnlineUIManager::insta->registrationPanel});
     engine->input().pressBack();
     frames(2);
     EXPECT_TRUE(engine->quitRequested());
