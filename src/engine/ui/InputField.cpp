@@ -276,12 +276,11 @@ void InputField::draw(UiPainter& painter, const UiFrame& frame) {
         while (last > caret && width(firstShown_, last) > room) --last;
         std::string shown = full.substr(bounds[firstShown_], bounds[last] - bounds[firstShown_]);
         caretX_ = width(firstShown_, caret);
-        if (textComponent_->text() != shown) {
-            textComponent_->setText(std::move(shown));
-            shownStops_.clear();
-            for (std::size_t i = firstShown_ + 1; i <= last; ++i)
-                shownStops_.push_back(width(firstShown_, i));
-        }
+        // The edits themselves already put the whole text into the text component, so the stops that
+        // clicks use are measured whenever the layout changed, not only when the shown part did.
+        if (textComponent_->text() != shown) textComponent_->setText(std::move(shown));
+        shownStops_.clear();
+        for (std::size_t i = firstShown_ + 1; i <= last; ++i) shownStops_.push_back(width(firstShown_, i));
         laidOut_ = full;
         laidOutCaret_ = caret;
         laidOutRoom_ = room;

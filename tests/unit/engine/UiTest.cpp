@@ -773,6 +773,17 @@ TEST_F(UiFixture, TheCaretMovesByCharactersAndEditsHappenWhereItStands) {
     click({text.min.x + 1.0f, text.center().y});
     typeKeys("<");
     EXPECT_EQ(field.part.text(), "<aïve!");
+    // A click right of the text puts it at the end, in a password field too, after edits that
+    // changed the text without the click measuring it anew.
+    draw();
+    click({text.max().x - 1.0f, text.center().y});
+    typeKeys(">");
+    EXPECT_EQ(field.part.text(), "<aïve!>");
+    field.part.setContentType(ContentType::Password);
+    draw();
+    click({text.max().x - 1.0f, text.center().y});
+    pressKey(ui(), SDLK_BACKSPACE);
+    EXPECT_EQ(field.part.text(), "<aïve!");
 }
 
 TEST_F(UiFixture, ALongTextShowsThePartAroundTheCaret) {
