@@ -83,6 +83,13 @@ void GameApp::renderFrame() {
     engine_->ui().draw(renderer.sdl(), &renderer.textures());
 }
 
+void GameApp::presentFrame() {
+    // A scene built in this frame shows once it has started; until then the window keeps the last picture.
+    if (engine_->sceneLoadedInLastFrame()) return;
+    renderFrame();
+    engine_->renderer().present();
+}
+
 void GameApp::takeScreenSize() {
     // The scene's field follows on its next frame (FieldFollower); the interface lays itself out now.
     engine_->ui().setScreenSize(engine_->renderer().width(), engine_->renderer().height());
@@ -100,10 +107,7 @@ int GameApp::runDriven() {
     if (line_.window) {
         // Each frame takes what the window received and shows itself, as a played one does.
         hooks.beforeFrame = [this, &devices] { handleEvents(devices); };
-        hooks.afterFrame = [this] {
-            renderFrame();
-            engine_->renderer().present();
-        };
+        hooks.afterFrame = [this] { presentFrame(); };
     }
     Driver driver(*engine_, *store_, std::move(hooks));
     driver.run(std::cin, std::cout);
@@ -160,8 +164,7 @@ int GameApp::runWindow() {
         const float elapsed = std::chrono::duration<float>(now - last).count();
         last = now;
         engine.frame(elapsed);
-        renderFrame();
-        engine.renderer().present();
+        presentFrame();
 
         const int rate = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
         const auto frameEnd = now + std::chrono::microseconds(1000000 / rate);

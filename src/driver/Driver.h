@@ -19,8 +19,8 @@ class Driver {
         std::function<void()> renderFrame;                        ///< draw the current frame
         std::function<bool(const std::string& path)> screenshot;  ///< write it as PNG
         std::function<bool(int width, int height)> resize;        ///< size the window; false when it cannot
-        std::function<void()> beforeFrame;                        ///< optional: runs before each frame
-        std::function<void()> afterFrame;                         ///< optional: runs after each frame
+        std::function<void()> beforeFrame{};                      ///< optional: runs before each frame
+        std::function<void()> afterFrame{};                       ///< optional: runs after each frame
     };
 
     Driver(engine::Engine& engine, engine::PreferenceStore& store, Hooks hooks);

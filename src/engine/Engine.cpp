@@ -107,7 +107,7 @@ void Engine::runFixedSteps() {
 void Engine::endFrame() {
     scenes_->persistentScene().removeDestroyed();
     scenes_->activeScene().removeDestroyed();
-    scenes_->applyPendingLoad();
+    sceneLoadedInLastFrame_ = scenes_->applyPendingLoad();
 }
 
 void Engine::notifyFocus(bool hasFocus) {

@@ -69,6 +69,9 @@ class Engine {
     int targetFrameRate() const { return targetFrameRate_; }
     void setKeepScreenAwake(bool awake) { keepScreenAwake_ = awake; }
     bool keepScreenAwake() const { return keepScreenAwake_; }
+    /// Whether the last frame ended by building a new scene. Its components have not started yet, so
+    /// drawing that frame would show the scene as built rather than as its start sets it up.
+    bool sceneLoadedInLastFrame() const { return sceneLoadedInLastFrame_; }
 
   private:
     template <typename Call>
@@ -93,6 +96,7 @@ class Engine {
     std::unique_ptr<TweenSystem> tweens_;
     std::unique_ptr<SceneManager> scenes_;  // last: its objects' teardown still uses tasks and timers
     bool quitRequested_ = false;
+    bool sceneLoadedInLastFrame_ = false;
     int targetFrameRate_ = 60;
     bool keepScreenAwake_ = false;
 };

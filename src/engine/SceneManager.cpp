@@ -25,14 +25,15 @@ void SceneManager::loadScene(int buildIndex) {
     pending_ = buildIndex;
 }
 
-void SceneManager::applyPendingLoad() {
-    if (!pending_) return;
+bool SceneManager::applyPendingLoad() {
+    if (!pending_) return false;
     const int index = *pending_;
     pending_.reset();
     active_->destroyAll();
     active_ = std::make_unique<Scene>(engine_, index);
     Scene::Construction construction(*active_);
     builders_.at(index)(*active_);
+    return true;
 }
 
 }  // namespace engine

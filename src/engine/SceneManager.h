@@ -29,8 +29,9 @@ class SceneManager {
     void loadSceneAsync(int buildIndex) { loadScene(buildIndex); }
     bool loadPending() const { return pending_.has_value(); }
 
-    /// Builds the requested scene now (used by the main loop at the end of a frame and at start-up).
-    void applyPendingLoad();
+    /// Builds the requested scene now (used by the main loop at the end of a frame and at start-up);
+    /// whether there was one.
+    bool applyPendingLoad();
 
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }

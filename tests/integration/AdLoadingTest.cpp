@@ -125,7 +125,9 @@ TEST_F(AdLoading, ALoadThatCannotFinishEndsCleanlyAndTheNextCallLoadsAFullSet) {
         ads().loadAd();
         EXPECT_TRUE(loaded()) << c.name;
         EXPECT_EQ(cardCount(), 2) << c.name << ": no cards of the broken load stay behind";
-        if (c.cardsLeft) EXPECT_EQ(engine->renderer().textures().picture(leftPicture), nullptr) << c.name;
+        if (c.cardsLeft) {
+            EXPECT_EQ(engine->renderer().textures().picture(leftPicture), nullptr) << c.name;
+        }
     }
 }
 

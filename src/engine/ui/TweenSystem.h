@@ -29,7 +29,7 @@ struct TweenOptions {
     TweenLoop loop = TweenLoop::Restart;
     bool unscaledTime = false;  ///< runs on while the time scale is 0
     /// After the last run, once; never for a cancelled tween. It may start or cancel tweens.
-    std::function<void()> onComplete;
+    std::function<void()> onComplete{};
 };
 
 /// Identifies a tween; a default handle names none.

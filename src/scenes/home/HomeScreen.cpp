@@ -24,6 +24,7 @@ void buildBackdrop(engine::Scene& scene) {
     auto& background = scene.create("HomeBackground").addComponent<engine::SpriteRenderer>("background/5");
     // Wide enough for the widest phone screens, and as high as the view.
     background.setSize({2.0f * height * 2.4f, 2.0f * height * 2.4f * 9.0f / 16.0f});
+    background.setStill(true);
 }
 
 }  // namespace

@@ -152,8 +152,10 @@ TEST_F(EngineFixture, SceneLoadKeepsSurvivingObjectsAndDestroysTheRest) {
 
     engine.scenes().loadScene(1);
     EXPECT_EQ(engine.scenes().activeIndex(), 0) << "a load waits for the end of the frame";
+    EXPECT_FALSE(engine.sceneLoadedInLastFrame());
     frames(1);
     EXPECT_EQ(engine.scenes().activeIndex(), 1);
+    EXPECT_TRUE(engine.sceneLoadedInLastFrame()) << "the new scene has not started: not to be drawn yet";
     EXPECT_EQ(scene().find("Local"), nullptr);
     EXPECT_NE(scene().find("Game"), nullptr);
     EXPECT_EQ(engine.scenes().persistentScene().find("Keeper"), &keeper);
@@ -162,6 +164,7 @@ TEST_F(EngineFixture, SceneLoadKeepsSurvivingObjectsAndDestroysTheRest) {
     journal.clear();
     frames(1);
     EXPECT_EQ(journal, (std::vector<std::string>{"keeper:update"}));
+    EXPECT_FALSE(engine.sceneLoadedInLastFrame());
 }
 
 TEST_F(EngineFixture, TimersRunInScaledTimeAndHoldWhileTimeIsFrozen) {
