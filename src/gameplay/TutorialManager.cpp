@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -126,6 +127,11 @@ void TutorialManager::DemoBtn() {
 }
 
 void TutorialManager::update() {
+    // The pages and the practice game hold nothing worth keeping: the system's back action leaves them.
+    if (engine().input().backPressed()) {
+        RegisterBtn();
+        return;
+    }
     if (CurrentGameState == TutorialStates::STARTCOUNTER && startCounterEnds()) {
         CurrentGameState = TutorialStates::PLAY;
         kickOff();

@@ -27,6 +27,10 @@ class Text : public Graphic {
     void setAlignment(TextAlign alignment) { alignment_ = alignment; }
     bool wrap() const { return wrap_; }
     void setWrap(bool wrap) { wrap_ = wrap; }
+    /// For a text that does not wrap: when a line is wider than the rect, the text is drawn at the
+    /// smaller font size that fits (a counter that grows past its room).
+    bool shrinkToFit() const { return shrinkToFit_; }
+    void setShrinkToFit(bool shrink) { shrinkToFit_ = shrink; }
     /// A soft dark copy behind the text, for text over pictures.
     bool shadow() const { return shadow_; }
     void setShadow(bool shadow) { shadow_ = shadow; }
@@ -42,6 +46,7 @@ class Text : public Graphic {
     bool bold_ = false;
     TextAlign alignment_ = TextAlign::Center;
     bool wrap_ = true;
+    bool shrinkToFit_ = false;
     bool shadow_ = false;
 };
 

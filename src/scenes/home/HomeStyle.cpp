@@ -53,6 +53,8 @@ engine::UiElement<engine::Text> counterPill(GameObject& parent, std::string name
     value.rect.stretch({84.0f, 6.0f}, {28.0f, 6.0f});
     value.part.setBold(true);
     value.part.setWrap(false);
+    // A balance of eight or more digits shows in exponent form, wider than the pill was made for.
+    value.part.setShrinkToFit(true);
     return {pill.object, pill.rect, value.part};
 }
 

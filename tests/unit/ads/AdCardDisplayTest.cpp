@@ -51,10 +51,10 @@ TEST_F(AdCardDisplay, ThePriceStatusChoosesOneMarkerAndOnlyAPaidAdShowsPrices) {
     }
     TearDown();
     SetUp();
-    card->price_status = "1";
+    card->price_status = std::string("1");
     card->setValuesofText();
     EXPECT_EQ(text("priceOriText"), "") << "a free ad leaves the template's price texts";
-    card->price_status = "0";
+    card->price_status = std::string("0");
     card->setValuesofText();
     EXPECT_EQ(text("priceOriText"), "\xE2\x82\xA6 2000");
     EXPECT_EQ(text("priceDisText"), "\xE2\x82\xA6 1700");

@@ -265,6 +265,31 @@ TEST_F(UiFixture, TextIsRasterisedOnlyWhenWhatShapesItsPixelsChanges) {
     EXPECT_GT(lit, 5);
 }
 
+TEST_F(UiFixture, AShrinkingTextTooWideForItsRectIsDrawnSmallerInsideIt) {
+    auto counter = UiFactory::text(*canvas, "GoldCoinsTxt", "1.234568E+07", 60.0f);
+    counter.rect.place(Anchor::kCenter, {0, 0}, {200, 120});
+    counter.part.setWrap(false);
+    counter.part.setColor({255, 255, 255, 255});
+    const UiRect bounds = ui().frameOf(counter.object)->screenBounds();
+    const auto litOutside = [&] {
+        int lit = 0;
+        for (float x = bounds.min.x - 60; x < bounds.min.x - 2; x += 1.0f) {
+            for (float y = bounds.min.y; y < bounds.max().y; y += 2.0f)
+                if ((pixelAt({x, y}) & 0x00FFFFFF) != 0) ++lit;
+        }
+        return lit;
+    };
+    draw();
+    ASSERT_GT(litOutside(), 0) << "the line is wider than its rect";
+
+    counter.part.setShrinkToFit(true);
+    draw();
+    EXPECT_EQ(litOutside(), 0);
+    const std::size_t drawn = ui().textRasterizer().rasterizations();
+    draw();
+    EXPECT_EQ(ui().textRasterizer().rasterizations(), drawn) << "fitting does not rasterise every frame";
+}
+
 TEST_F(UiFixture, PasswordFieldNeverShowsItsTextInTheTreeOrOnScreen) {
     auto password = UiFactory::inputField(*canvas, "PasswordField", "Password", ContentType::Password);
     password.rect.place(Anchor::kCenter, {0, 0}, {700, 96});

@@ -198,6 +198,16 @@ TEST_F(Tutorial, RestartShowsThePagesAgainAndRegisterGoesHome) {
     EXPECT_EQ(TutorialManager::Instance, nullptr);
 }
 
+TEST_F(Tutorial, TheBackKeyLeavesForHomeFromThePagesAndFromTheGame) {
+    for (bool inGame : {false, true}) {
+        enter(true);
+        if (inGame) manager().DemoBtn();
+        engine->input().pressBack();
+        frames(2);
+        EXPECT_EQ(engine->scenes().activeIndex(), 0) << (inGame ? "in the game" : "on the pages");
+    }
+}
+
 TEST_F(Tutorial, TheControlsPageShowsTheDeviceInUse) {
     enter(true);
     auto picture = [&] { return object("TutorialImgs[1]/Picture").getComponent<engine::Image>()->sprite(); };
