@@ -108,6 +108,16 @@ Vec2 TextRasterizer::measure(std::string_view text, int pixelSize, bool bold) {
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
+float TextRasterizer::wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
+    TTF_Font* face = fonts_->get(pixelSize, bold, log_);
+    if (!face || text.empty() || wrapWidth < 1) return 0.0f;
+    // SDL_ttf measures no wrapped block, so the block is drawn once in its cheapest form and measured.
+    const std::string block(text);
+    SdlSurface surface(TTF_RenderUTF8_Solid_Wrapped(face, block.c_str(), SDL_Color{255, 255, 255, 255},
+                                                    static_cast<Uint32>(wrapWidth)));
+    return surface ? static_cast<float>(surface->h) : 0.0f;
+}
+
 void TextRasterizer::forget(const Text& owner) { entries_.erase(&owner); }
 
 void TextRasterizer::releaseTextures() {

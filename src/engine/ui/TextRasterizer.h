@@ -49,6 +49,8 @@ class TextRasterizer {
     Raster rasterFor(const Text& owner, SDL_Renderer* renderer, const Layout& layout);
     /// Width and height in pixels of one line of text, without rasterising it.
     Vec2 measure(std::string_view text, int pixelSize, bool bold);
+    /// Height in pixels of the text broken into lines at `wrapWidth` pixels, as a wrapping text draws it.
+    float wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapWidth);
     void forget(const Text& owner);
     /// Drops every texture (the renderer is about to go, or another one takes over).
     void releaseTextures();

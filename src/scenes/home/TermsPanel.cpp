@@ -1,8 +1,11 @@
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollArea.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextRasterizer.h"
+#include "engine/ui/Ui.h"
 #include "engine/ui/UiTheme.h"
 #include "menus/account/OnlineUIManager.h"
 #include "scenes/home/AccountCard.h"
@@ -33,15 +36,25 @@ constexpr char kTerms[] =
 }  // namespace
 
 void buildTermsPanel(engine::GameObject& parent, OnlineUIManager& manager) {
+    constexpr float kPanelWidth = 1500.0f;
+    constexpr float kSideInset = 70.0f;
+    constexpr float kTextLeft = 10.0f;
+    constexpr float kTextRight = 30.0f;
     AccountCard::Card panel =
-        AccountCard::modal(parent, "tncPanel", {1500.0f, 960.0f}, "Terms and Conditions");
+        AccountCard::modal(parent, "tncPanel", {kPanelWidth, 960.0f}, "Terms and Conditions");
     auto area = UiFactory::scrollArea(panel.card, "TermsScroll");
-    area.rect.stretch({70.0f, 200.0f}, {70.0f, 150.0f});
+    area.rect.stretch({kSideInset, 200.0f}, {kSideInset, 150.0f});
     engine::RectTransform& content = *area.part.content();
-    content.setSizeDelta({0.0f, 1300.0f});
-    auto terms = UiFactory::text(content.gameObject(), "TermsTxt", kTerms, Theme::kSmallSize + 2.0f,
-                                 Theme::kTextPrimary, engine::TextAlign::TopLeft);
-    terms.rect.stretch({10.0f, 0.0f}, {30.0f, 10.0f});
+    const float fontSize = Theme::kSmallSize + 2.0f;
+    auto terms = UiFactory::text(content.gameObject(), "TermsTxt", kTerms, fontSize, Theme::kTextPrimary,
+                                 engine::TextAlign::TopLeft);
+    terms.rect.stretch({kTextLeft, 0.0f}, {kTextRight, 10.0f});
+    // The content is as tall as the wrapped terms (measured at canvas scale 1, where a unit is a pixel),
+    // so the list scrolls to the last line and no further.
+    constexpr float kTextWidth = kPanelWidth - 2.0f * kSideInset - kTextLeft - kTextRight;
+    const float textHeight = parent.engine().ui().textRasterizer().wrappedHeight(
+        kTerms, static_cast<int>(fontSize), false, static_cast<int>(kTextWidth));
+    content.setSizeDelta({0.0f, textHeight + 1.5f * fontSize});
 
     auto reject = UiFactory::button(panel.card, "rejectTnC", "Reject", engine::ButtonStyle::Danger);
     reject.rect.place(Anchor::kBottom, {-270.0f, 50.0f}, {460.0f, Theme::kButtonHeight});

@@ -290,6 +290,22 @@ TEST_F(UiFixture, AShrinkingTextTooWideForItsRectIsDrawnSmallerInsideIt) {
     EXPECT_EQ(ui().textRasterizer().rasterizations(), drawn) << "fitting does not rasterise every frame";
 }
 
+TEST_F(UiFixture, AWrappedHeightIsTheHeightOfTheBlockAWrappingTextDraws) {
+    TextRasterizer& rasterizer = ui().textRasterizer();
+    TextRasterizer::Layout layout;
+    layout.text =
+        "Coins are kept by the game server.\n\nThey buy footballers, balls, backgrounds and boosters.";
+    layout.pixelSize = 32;
+    layout.wrapWidth = 300;
+    const Text owner;
+    const float drawn = rasterizer.rasterFor(owner, engine.renderer().sdl(), layout).size.y;
+    rasterizer.forget(owner);
+    EXPECT_EQ(rasterizer.wrappedHeight(layout.text, 32, false, 300), drawn);
+    EXPECT_GT(drawn, rasterizer.wrappedHeight(layout.text, 32, false, 3000))
+        << "narrower wraps into more lines";
+    EXPECT_EQ(rasterizer.wrappedHeight("", 32, false, 300), 0.0f);
+}
+
 TEST_F(UiFixture, PasswordFieldNeverShowsItsTextInTheTreeOrOnScreen) {
     auto password = UiFactory::inputField(*canvas, "PasswordField", "Password", ContentType::Password);
     password.rect.place(Anchor::kCenter, {0, 0}, {700, 96});
