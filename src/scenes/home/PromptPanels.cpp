@@ -40,12 +40,12 @@ void buildOverridePanel(engine::GameObject& parent, OnlineUIManager& manager) {
         AccountCard::modal(parent, "overidePanel", {1200.0f, 640.0f}, "Unfinished game");
     AccountCard::closeButton(panel, manager);
     auto info = UiFactory::text(panel.card, "overideTxt",
-                                "Your last competitive game did not finish. End it to start a new one; it "
+                                "Your last competitive game did not finish. End it, then start a new one; it "
                                 "counts as played.",
                                 Theme::kBodySize, Theme::kTextPrimary);
     info.rect.place(Anchor::kTop, {0.0f, -160.0f}, {1000.0f, 220.0f});
     auto play =
-        UiFactory::button(panel.card, "overidePlayBtn", "End it and play", engine::ButtonStyle::Primary);
+        UiFactory::button(panel.card, "overidePlayBtn", "End it", engine::ButtonStyle::Primary);
     play.rect.place(Anchor::kBottom, {0.0f, 60.0f}, {560.0f, Theme::kButtonHeight});
     play.part.addListener([&manager] { manager.overidePlayBtn(); });
     manager.overidePanel = &panel.layer;
