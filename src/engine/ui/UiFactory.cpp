@@ -400,4 +400,12 @@ GameObject* UiFactory::dropdownList(Dropdown& dropdown) {
     return &blocker.object;
 }
 
+void UiFactory::frameChosen(Button* button, bool chosen) {
+    GameObject* card = button ? button->gameObject().parent() : nullptr;
+    auto* panel = card ? card->getComponent<Image>() : nullptr;
+    if (!panel) return;
+    panel->style().outlineWidth = chosen ? 6.0f : 2.0f;
+    panel->style().outlineColor = chosen ? UiTheme::kAccent : UiTheme::kPanelOutline;
+}
+
 }  // namespace engine

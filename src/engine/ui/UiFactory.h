@@ -75,6 +75,10 @@ class UiFactory {
     /// after the drop-down + "List" with rows "Option(i)". Null when the drop-down is not on an active
     /// canvas.
     static GameObject* dropdownList(Dropdown& dropdown);
+
+    /// Outlines the card a choice's button sits on (its parent's image) in the accent colour while the
+    /// choice is taken, and plainly otherwise.
+    static void frameChosen(Button* button, bool chosen);
 };
 
 }  // namespace engine

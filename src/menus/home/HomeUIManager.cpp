@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
 #include "gameplay/AudioManagerNew.h"
 #include "menus/leaderboard/VerifyUserPanel.h"
 #include "menus/overlays/MessageManager.h"
@@ -45,14 +46,20 @@ void message(const std::string& text) {
 }
 
 /// The button a booster label sits on.
+engine::Button* buttonOf(engine::Text* label) {
+    for (engine::GameObject* at = label ? &label->gameObject() : nullptr; at; at = at->parent())
+        if (auto* button = at->getComponent<engine::Button>()) return button;
+    return nullptr;
+}
+
 void setLabelButtonInteractable(engine::Text* label, bool interactable) {
-    if (!label) return;
-    for (engine::GameObject* at = &label->gameObject(); at; at = at->parent()) {
-        if (auto* button = at->getComponent<engine::Button>()) {
-            button->setInteractable(interactable);
-            return;
-        }
-    }
+    if (engine::Button* button = buttonOf(label)) button->setInteractable(interactable);
+}
+
+/// The label alone reads much like its neighbours; the framed card shows the choice at a glance.
+void showBoosterChoice(engine::Text* label, bool chosen) {
+    setText(label, chosen ? kSelected : kSelect);
+    engine::UiFactory::frameChosen(buttonOf(label), chosen);
 }
 
 }  // namespace
@@ -136,7 +143,7 @@ void HomeUIManager::TutorialBtn(bool isTutorial) {
 }
 
 void HomeUIManager::CompetitiveSelectionBtn() {
-    setText(GameSelectionReviveStatusTxt, kSelect);
+    showBoosterChoice(GameSelectionReviveStatusTxt, false);
     APIManager::locItem1 = 0;
     APIManager::locItem2 = 0;
     show(CompetitiveGameSelectionUI, true);
@@ -156,18 +163,18 @@ void HomeUIManager::CheckBooster() {
 void HomeUIManager::SetScoreMultipler(int scoreMultipler) {
     playClick();
     const std::int32_t chosen = APIManager::locItem1;
-    for (engine::Text* label : CompetitiveBoosterTxts) setText(label, kSelect);
+    for (engine::Text* label : CompetitiveBoosterTxts) showBoosterChoice(label, false);
     if (scoreMultipler == chosen) scoreMultipler = 0;
     auto label = [this](std::size_t index) {
         return index < CompetitiveBoosterTxts.size() ? CompetitiveBoosterTxts[index] : nullptr;
     };
     if (scoreMultipler == kScoreBooster3x) {
         APIManager::locItem1 = kScoreBooster3x;
-        setText(label(1), kSelected);
+        showBoosterChoice(label(1), true);
         message("Added 3x booster in competition");
     } else if (scoreMultipler == kScoreBooster2x) {
         APIManager::locItem1 = kScoreBooster2x;
-        setText(label(0), kSelected);
+        showBoosterChoice(label(0), true);
         message("Added 2x booster in competition");
     } else if (scoreMultipler == 0) {
         APIManager::locItem1 = 0;
@@ -178,10 +185,10 @@ void HomeUIManager::ReviveSelectionBtn() {
     playClick();
     if (APIManager::locItem2 == kReviveBooster) {
         APIManager::locItem2 = 0;
-        setText(GameSelectionReviveStatusTxt, kSelect);
+        showBoosterChoice(GameSelectionReviveStatusTxt, false);
     } else if (APIManager::locItem2 == 0) {
         APIManager::locItem2 = kReviveBooster;
-        setText(GameSelectionReviveStatusTxt, kSelected);
+        showBoosterChoice(GameSelectionReviveStatusTxt, true);
         message("Added revive booster in competition");
     }
 }

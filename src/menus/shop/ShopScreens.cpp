@@ -8,9 +8,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiTheme.h"
+#include "engine/ui/UiFactory.h"
 #include "menus/home/HomeUIManager.h"
 #include "menus/shop/ShopCatalogue.h"
 #include "server/APIManager.h"
@@ -40,14 +39,6 @@ void show(engine::GameObject* object, bool shown) {
 bool shown(const engine::GameObject* object) { return object && object->activeSelf(); }
 
 /// The chosen item's card is framed in the accent colour, so that it stands out from the locked ones.
-void frameCard(engine::Button* select, bool chosen) {
-    engine::GameObject* card = select ? select->gameObject().parent() : nullptr;
-    auto* panel = card ? card->getComponent<engine::Image>() : nullptr;
-    if (!panel) return;
-    panel->style().outlineWidth = chosen ? 6.0f : 2.0f;
-    panel->style().outlineColor = chosen ? engine::UiTheme::kAccent : engine::UiTheme::kPanelOutline;
-}
-
 struct ItemPage {
     std::span<const Slot> slots;
     const std::vector<engine::Button*>& buy;
@@ -76,7 +67,7 @@ void loadItemPage(const ItemPage& page) {
     }
     // A stored choice outside the page names no button.
     engine::Button* chosen = at(page.selection, SuperSecured::GetInt(page.choiceKey, page.defaultChoice) - 1);
-    for (engine::Button* select : page.selection) frameCard(select, select == chosen);
+    for (engine::Button* select : page.selection) engine::UiFactory::frameChosen(select, select == chosen);
     setLabel(chosen, "Selected");
     if (chosen) chosen->setInteractable(false);
 }

@@ -177,6 +177,32 @@ TEST_F(HomeMenu, AScoreBoosterPressedAgainIsDroppedAndAnotherReplacesIt) {
     EXPECT_EQ(text("GameSelectionReviveStatusTxt"), "Select");
 }
 
+TEST_F(HomeMenu, OnlyTheCardsOfTheChosenBoostersAreFramedAndReopeningClearsTheFrames) {
+    loggedInHolding("1", "1", "1");
+    open();
+    home().CompetitiveSelectionBtn();
+    frames(1);
+    auto framed = [this](const char* card) {
+        return object(card).getComponent<engine::Image>()->style().outlineWidth > 2.0f;
+    };
+    tap("SetScoreMultipler(14)");
+    closeMessage();
+    tap("SetScoreMultipler(15)");
+    closeMessage();
+    tap("ReviveSelectionBtn");
+    closeMessage();
+    EXPECT_FALSE(framed("Booster2x"));
+    EXPECT_TRUE(framed("Booster3x"));
+    EXPECT_TRUE(framed("ReviveBooster"));
+
+    tap("ReviveSelectionBtn");
+    EXPECT_FALSE(framed("ReviveBooster"));
+    tap("CompetitiveGameSelectionUI/BackBtn");
+    home().CompetitiveSelectionBtn();
+    frames(1);
+    EXPECT_FALSE(framed("Booster3x"));
+}
+
 TEST_F(HomeMenu, BackClosesTheBoosterChoiceClearingItThenQuitsFromTheMainMenu) {
     loggedInHolding("1", "1", "1");
     open();
