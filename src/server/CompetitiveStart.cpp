@@ -22,6 +22,8 @@
 namespace {
 
 constexpr char kOverridden[] = "Your last game has been overwritten and is now cancelled";
+constexpr char kStillSending[] =
+    "Your last competitive game is still being sent. Please try again in a moment.";
 
 void showOverridePanel(bool show) {
     if (OnlineUIManager::insta && OnlineUIManager::insta->overidePanel)
@@ -51,6 +53,13 @@ void reportRefusal(const ServerRequest::Answer& answer) {
     const auto scoreId = ServerEnvelope::integer(data.member("score_id"));
     const auto status = ServerEnvelope::integer(data.member("status"));
     if (!scoreId || status != 1) return;
+    if (PendingResult::pending() && APIManager::locScoreID == *scoreId) {
+        // The open record is the game this device played and has not delivered yet: offering to cancel it
+        // would throw the result away, so it is sent now instead.
+        if (ContinueAPI::insta) ContinueAPI::insta->startPendingScoreUpdate();
+        ServerFeedback::message(kStillSending);
+        return;
+    }
     APIManager::locScoreID = *scoreId;
     APIManager::locStatus = *status;
     showOverridePanel(true);

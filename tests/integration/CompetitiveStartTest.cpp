@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "menus/home/HomeUIManager.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
+#include "server/PendingResult.h"
 #include "state/SuperSecured.h"
 #include "support/ServerPeerFixture.h"
 
@@ -120,6 +122,25 @@ TEST_F(CompetitiveStart, AnUnfinishedGameOpensTheOverridePanelWithoutStoringItsR
     EXPECT_EQ(stored().count("score_id"), 0u);
     EXPECT_EQ(shownMessage(), "");
     EXPECT_FALSE(choiceShown());
+}
+
+TEST_F(CompetitiveStart, TheUnfinishedGameThatIsThisDevicesUndeliveredResultIsSentNotCancelled) {
+    peer->answer(kAccess, 409, kUnfinished);
+    peer->answer("/game/api/game_completed", 200, grant(R"({"score_id":91,"status":2})"));
+    store("score_id", "91");
+    store("status", "1");
+    store("Seconds", "42");
+    launch();
+    ASSERT_EQ(APIManager::locScoreID, 91);
+    APIManager::insta->compPlayBtn();
+    ASSERT_TRUE(runUntil([&] { return !received("/game/api/game_completed").empty(); }, 2.0f));
+    EXPECT_FALSE(overrideShown());
+    const Fields sent = lastForm("/game/api/game_completed");
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Fields::value_type{"score_id", "91"}), sent.end());
+    EXPECT_NE(std::find(sent.begin(), sent.end(), Fields::value_type{"seconds", "42"}), sent.end());
+    ASSERT_TRUE(runUntil([&] { return !PendingResult::pending(); }, 2.0f));
+    EXPECT_EQ(shownMessage(), "Game score is recorded successfully");
+    EXPECT_TRUE(received(kOverride).empty());
 }
 
 TEST_F(CompetitiveStart, TimeOutsAndA401) {
