@@ -7,16 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzRequire.h"
 #include "server/LoginAnswer.h"
 #include "server/SignupAnswer.h"
-
-namespace {
-
-void require(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);

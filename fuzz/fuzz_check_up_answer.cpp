@@ -5,15 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "FuzzRequire.h"
 #include "server/CheckUpAnswer.h"
-
-namespace {
-
-void require(bool condition) {
-    if (!condition) __builtin_trap();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view body(reinterpret_cast<const char*>(data), size);

@@ -6,14 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzRequire.h"
 #include "server/LeaderboardAnswers.h"
 #include "server/ResultAnswer.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 bool decimal(const std::string& text) {
     if (text.empty()) return false;

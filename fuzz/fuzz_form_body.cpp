@@ -8,15 +8,12 @@
 
 #include "FieldChecks.h"
 #include "FormBody.h"
+#include "FuzzRequire.h"
 
 using devserver::FieldChecks;
 using devserver::FormBody;
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 std::string encode(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -4,13 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "FuzzRequire.h"
 #include "engine/Json.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 void walk(const engine::JsonValue& value) {
     require(value.exists());

@@ -6,15 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzRequire.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/PreferenceStore.h"
 #include "state/SuperSecured.h"
 
 namespace {
-
-void require(bool condition) {
-    if (!condition) __builtin_trap();
-}
 
 engine::DebugLog& log() {
     static engine::DebugLog log;
