@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/platform/DebugLog.h"
@@ -79,7 +80,14 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
     entry.texture.reset();
     entry.size = {};
     if (layout.text.empty() || layout.pixelSize <= 0) return {};
-    TTF_Font* face = fonts_->get(layout.pixelSize, layout.bold, log_);
+    int pixelSize = layout.pixelSize;
+    if (layout.fitWidth > 0) {
+        // Measured only here, when the text or its room changed, never on every frame.
+        const float wide = measure(layout.text, pixelSize, layout.bold).x;
+        if (wide > static_cast<float>(layout.fitWidth))
+            pixelSize = std::max(1, static_cast<int>(std::floor(pixelSize * layout.fitWidth / wide)));
+    }
+    TTF_Font* face = fonts_->get(pixelSize, layout.bold, log_);
     if (!face) return {};
     ++rasterizations_;
     TTF_SetFontWrappedAlign(face, layout.horizontalAlign);

@@ -33,6 +33,7 @@ class TextRasterizer {
         bool bold = false;
         int wrapWidth = 0;        ///< pixels; 0 breaks lines only at "\n"
         int horizontalAlign = 0;  ///< TTF_WRAPPED_ALIGN_*
+        int fitWidth = 0;         ///< pixels; when set, a line wider than this is drawn at the size that fits
         bool operator==(const Layout&) const = default;
     };
     struct Raster {

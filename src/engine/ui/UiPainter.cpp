@@ -447,12 +447,8 @@ void UiPainter::drawText(const Text& text, const UiFrame& frame) {
     layout.wrapWidth = text.wrap() ? std::max(1, static_cast<int>(frame.rect.size.x * canvasScale_)) : 0;
     layout.horizontalAlign = wrappedAlign(text.alignment());
     if (layout.pixelSize < 1) return;
-    if (text.shrinkToFit() && !text.wrap()) {
-        const float room = frame.rect.size.x * canvasScale_;
-        const float wide = texts_.measure(layout.text, layout.pixelSize, layout.bold).x;
-        if (room >= 1.0f && wide > room)
-            layout.pixelSize = std::max(1, static_cast<int>(std::floor(layout.pixelSize * room / wide)));
-    }
+    if (text.shrinkToFit() && !text.wrap())
+        layout.fitWidth = std::max(1, static_cast<int>(frame.rect.size.x * canvasScale_));
     const TextRasterizer::Raster raster = texts_.rasterFor(text, renderer_, layout);
     if (!raster.texture) return;
 
