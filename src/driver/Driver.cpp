@@ -74,80 +74,69 @@ void Driver::run(std::istream& in, std::ostream& out) {
         try {
             answer = handle(Json::parse(line));
         } catch (const Json::exception& error) {
-            answer = {{"ok", false}, {"error", std::string("not a JSON command: ") + error.what()}};
-            answer["frame"] = engine_.time().frameCount;
-            answer["scene"] = engine_.scenes().activeIndex();
+            answer = unreadable(error);
         }
-        out << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
+        out << dumped(answer) << std::endl;
     }
 }
 
+std::optional<Driver::Json> Driver::beginLine(const std::string& line) {
+    try {
+        return begin(Json::parse(line));
+    } catch (const Json::exception& error) {
+        return unreadable(error);
+    }
+}
+
+std::string Driver::dumped(const Json& answer) {
+    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Driver::Json Driver::unreadable(const Json::exception& error) const {
+    Json answer = {{"ok", false}, {"error", std::string("not a JSON command: ") + error.what()}};
+    answer["frame"] = engine_.time().frameCount;
+    answer["scene"] = engine_.scenes().activeIndex();
+    return answer;
+}
+
 Driver::Json Driver::handle(const Json& command) {
+    return answering([&] { return perform(command); });
+}
+
+std::optional<Driver::Json> Driver::begin(const Json& command) {
+    if (command.is_object() && command.contains("cmd") &&
+        (command["cmd"] == "step" || command["cmd"] == "until")) {
+        Json failure;
+        bool started = false;
+        failure = answering([&] {
+            startFrames(command);
+            started = true;
+            return Json::object();
+        });
+        if (started) return std::nullopt;
+        return failure;
+    }
+    return handle(command);
+}
+
+std::optional<Driver::Json> Driver::resume() {
+    bool over = false;
+    Json answer = answering([&] {
+        over = advanceFrames();
+        return over ? framesAnswer() : Json::object();
+    });
+    if (!over && answer["ok"] == false) running_.reset();  // a condition that cannot be read ends the wait
+    if (over || !running_) return answer;
+    return std::nullopt;
+}
+
+double Driver::pauseMs() const { return running_ ? running_->pauseMs : 0.0; }
+
+template <typename Body>
+Driver::Json Driver::answering(Body&& body) {
     Json answer;
     try {
-        if (!command.is_object()) throw CommandError("a command is a JSON object");
-        const std::string name = textField(command, "cmd");
-        if (name == "step")
-            answer = step(command);
-        else if (name == "until")
-            answer = until(command);
-        else if (name == "tap")
-            answer = tap(command);
-        else if (name == "type")
-            answer = type(command);
-        else if (name == "select")
-            answer = select(command);
-        else if (name == "axis") {
-            const auto axis = engine::Input::axisNamed(textField(command, "name"));
-            if (!axis) throw CommandError("no axis named " + textField(command, "name"));
-            engine_.input().setAxis(engine::Input::Source::Driver, *axis,
-                                    static_cast<float>(numberField(command, "value")));
-        } else if (name == "button") {
-            const auto button = engine::Input::buttonNamed(textField(command, "name"));
-            if (!button) throw CommandError("no button named " + textField(command, "name"));
-            engine_.input().setButton(engine::Input::Source::Driver, *button, boolField(command, "down"));
-        } else if (name == "key") {
-            // The keys a person presses for the system's back action, by their SDL key names.
-            const std::string key = textField(command, "name");
-            if (key != "Escape" && key != "AC Back") throw CommandError("no key named " + key);
-            engine_.input().pressBack();
-        } else if (name == "get")
-            answer = get(command);
-        else if (name == "tree")
-            answer = tree();
-        else if (name == "state")
-            answer = state();
-        else if (name == "prefs")
-            answer = prefs(command);
-        else if (name == "load") {
-            const double index = boundedField(command, "scene", 0, 1000);
-            if (!engine_.scenes().hasScene(static_cast<int>(index))) throw CommandError("no such scene");
-            engine_.scenes().loadScene(static_cast<int>(index));
-            advanceFrame();
-        } else if (name == "set")
-            answer = place(command);
-        else if (name == "login")
-            setLoginFields(field(command, "set"));
-        else if (name == "network")
-            engine_.reachability().setOverride(boolField(command, "reachable"));
-        else if (name == "focus")
-            engine_.notifyFocus(boolField(command, "value"));
-        else if (name == "pause")
-            engine_.notifyPause(boolField(command, "value"));
-        else if (name == "sounds")
-            answer = sounds();
-        else if (name == "opened")
-            answer["opened"] = engine_.links().opened();
-        else if (name == "log")
-            answer = log();
-        else if (name == "screenshot")
-            answer = screenshot(command);
-        else if (name == "resize")
-            resize(command);
-        else if (name == "quit")
-            finished_ = true;
-        else
-            throw CommandError("unknown command \"" + name + "\"");
+        answer = body();
         answer["ok"] = true;
     } catch (const CommandError& error) {
         answer = {{"ok", false}, {"error", error.what()}};
@@ -159,6 +148,77 @@ Driver::Json Driver::handle(const Json& command) {
     return answer;
 }
 
+Driver::Json Driver::perform(const Json& command) {
+    Json answer;
+    if (!command.is_object()) throw CommandError("a command is a JSON object");
+    const std::string name = textField(command, "cmd");
+    if (name == "step" || name == "until") {
+        startFrames(command);
+        while (!advanceFrames()) {
+            if (running_->pauseMs > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(running_->pauseMs));
+        }
+        answer = framesAnswer();
+    } else if (name == "tap")
+        answer = tap(command);
+    else if (name == "type")
+        answer = type(command);
+    else if (name == "select")
+        answer = select(command);
+    else if (name == "axis") {
+        const auto axis = engine::Input::axisNamed(textField(command, "name"));
+        if (!axis) throw CommandError("no axis named " + textField(command, "name"));
+        engine_.input().setAxis(engine::Input::Source::Driver, *axis,
+                                static_cast<float>(numberField(command, "value")));
+    } else if (name == "button") {
+        const auto button = engine::Input::buttonNamed(textField(command, "name"));
+        if (!button) throw CommandError("no button named " + textField(command, "name"));
+        engine_.input().setButton(engine::Input::Source::Driver, *button, boolField(command, "down"));
+    } else if (name == "key") {
+        // The keys a person presses for the system's back action, by their SDL key names.
+        const std::string key = textField(command, "name");
+        if (key != "Escape" && key != "AC Back") throw CommandError("no key named " + key);
+        engine_.input().pressBack();
+    } else if (name == "get")
+        answer = get(command);
+    else if (name == "tree")
+        answer = tree();
+    else if (name == "state")
+        answer = state();
+    else if (name == "prefs")
+        answer = prefs(command);
+    else if (name == "load") {
+        const double index = boundedField(command, "scene", 0, 1000);
+        if (!engine_.scenes().hasScene(static_cast<int>(index))) throw CommandError("no such scene");
+        engine_.scenes().loadScene(static_cast<int>(index));
+        advanceFrame();
+    } else if (name == "set")
+        answer = place(command);
+    else if (name == "login")
+        setLoginFields(field(command, "set"));
+    else if (name == "network")
+        engine_.reachability().setOverride(boolField(command, "reachable"));
+    else if (name == "focus")
+        engine_.notifyFocus(boolField(command, "value"));
+    else if (name == "pause")
+        engine_.notifyPause(boolField(command, "value"));
+    else if (name == "sounds")
+        answer = sounds();
+    else if (name == "opened")
+        answer["opened"] = engine_.links().opened();
+    else if (name == "log")
+        answer = log();
+    else if (name == "screenshot")
+        answer = screenshot(command);
+    else if (name == "resize")
+        resize(command);
+    else if (name == "quit")
+        finished_ = true;
+    else
+        throw CommandError("unknown command \"" + name + "\"");
+    return answer;
+}
+
 void Driver::advanceFrame() {
     if (engine_.quitRequested()) return;
     if (hooks_.beforeFrame) hooks_.beforeFrame();
@@ -166,34 +226,41 @@ void Driver::advanceFrame() {
     if (hooks_.afterFrame) hooks_.afterFrame();
 }
 
-Driver::Json Driver::step(const Json& command) {
-    long frames = 0;
-    if (command.contains("frames"))
-        frames = static_cast<long>(boundedField(command, "frames", 0, kMaxFrames));
-    else if (command.contains("seconds"))
-        frames = static_cast<long>(boundedField(command, "seconds", 0, kMaxFrames / 60.0) * 60.0 + 0.5);
-    else
-        throw CommandError("step needs \"frames\" or \"seconds\"");
-    const double wallMs = command.contains("wall_ms") ? boundedField(command, "wall_ms", 0, 1000) : 0.0;
-    for (long i = 0; i < frames && !engine_.quitRequested(); ++i) {
-        advanceFrame();
-        if (wallMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wallMs));
+void Driver::startFrames(const Json& command) {
+    FrameRun run;
+    if (textField(command, "cmd") == "step") {
+        if (command.contains("frames"))
+            run.framesLeft = static_cast<long>(boundedField(command, "frames", 0, kMaxFrames));
+        else if (command.contains("seconds"))
+            run.framesLeft = static_cast<long>(boundedField(command, "seconds", 0, kMaxFrames / 60.0) * 60.0 + 0.5);
+        else
+            throw CommandError("step needs \"frames\" or \"seconds\"");
+        run.pauseMs = command.contains("wall_ms") ? boundedField(command, "wall_ms", 0, 1000) : 0.0;
+    } else {
+        run.condition = field(command, "cond");
+        const double maxSeconds = boundedField(command, "max_seconds", 0, kMaxFrames / 60.0);
+        // Counted in frames, so that a frozen time scale cannot make the wait endless.
+        run.framesLeft = static_cast<long>(maxSeconds * 60.0 + 0.5);
+        run.pauseMs = 1.0;
+        run.met = conditionHolds(*run.condition);
     }
-    return Json::object();
+    running_ = std::move(run);
 }
 
-Driver::Json Driver::until(const Json& command) {
-    const Json& condition = field(command, "cond");
-    const double maxSeconds = boundedField(command, "max_seconds", 0, kMaxFrames / 60.0);
-    // Counted in frames, so that a frozen time scale cannot make the wait endless.
-    const long maxFrames = static_cast<long>(maxSeconds * 60.0 + 0.5);
-    bool met = conditionHolds(condition);
-    for (long i = 0; !met && i < maxFrames && !engine_.quitRequested(); ++i) {
-        advanceFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        met = conditionHolds(condition);
-    }
-    return {{"met", met}};
+bool Driver::advanceFrames() {
+    FrameRun& run = *running_;
+    if (run.met || run.framesLeft <= 0 || engine_.quitRequested()) return true;
+    advanceFrame();
+    --run.framesLeft;
+    if (run.condition) run.met = conditionHolds(*run.condition);
+    return false;
+}
+
+Driver::Json Driver::framesAnswer() {
+    const bool waited = running_->condition.has_value();
+    const bool met = running_->met;
+    running_.reset();
+    return waited ? Json{{"met", met}} : Json::object();
 }
 
 bool Driver::conditionHolds(const Json& condition, int depth) const {

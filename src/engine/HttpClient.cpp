@@ -1,10 +1,11 @@
 #include "engine/HttpClient.h"
 
+#include "engine/HttpEncoding.h"
+
 #include <curl/curl.h>
 
 #include <new>
 #include <stdexcept>
-#include <string_view>
 
 namespace engine {
 
@@ -23,35 +24,6 @@ void startCurlOnce() {
 
 bool resolvesNamesAsynchronously() {
     return (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_ASYNCHDNS) != 0;
-}
-
-std::string percentEncoded(const std::string& text) {
-    // The handle argument has been ignored since curl 7.82.
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (!escaped) throw std::bad_alloc();
-    std::string result(escaped);
-    curl_free(escaped);
-    return result;
-}
-
-std::string encodeForm(const HttpFields& fields) {
-    std::string body;
-    for (const HttpField& field : fields) {
-        if (!body.empty()) body += '&';
-        body += percentEncoded(field.name);
-        body += '=';
-        body += percentEncoded(field.value);
-    }
-    return body;
-}
-
-// A line break or NUL in a header would let a value (a token from a server answer, say) smuggle in
-// headers of its own.
-bool isSafeHeader(const HttpField& header) {
-    constexpr std::string_view kLineBreaks("\r\n\0", 3);
-    constexpr std::string_view kNameBreaks(":\r\n\0", 4);
-    return !header.name.empty() && header.name.find_first_of(kNameBreaks) == std::string::npos &&
-           header.value.find_first_of(kLineBreaks) == std::string::npos;
 }
 
 CurlList headerList(const HttpFields& headers, bool withBody) {

@@ -6,7 +6,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/CurlHandles.h"
 #include "engine/HttpRequest.h"
 
 namespace engine {
@@ -75,7 +74,9 @@ class HttpClient {
     void failAll(const std::string& reason);
 
     HttpClientOptions options_;
+#ifndef __EMSCRIPTEN__
     CurlMulti multi_;
+#endif
     std::unordered_set<HttpRequest*> inFlight_;
     bool networkReachable_ = true;
 };

@@ -8,6 +8,10 @@
 
 #include "engine/platform/DebugLog.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace engine {
@@ -48,6 +52,11 @@ bool LinkOpener::open(std::string_view url) {
     opened_.emplace_back(url);
     if (mode_ == Mode::Record) return true;
 
+#ifdef __EMSCRIPTEN__
+    // The browser opens web links in a new tab and hands telephone links to the phone's dialler.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, opened_.back().c_str());
+    return true;
+#else
     std::string program = "xdg-open";
     std::string argument(url);
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -59,6 +68,7 @@ bool LinkOpener::open(std::string_view url) {
     handlers_.push_back(child);
     reapFinishedHandlers();
     return true;
+#endif
 }
 
 // xdg-open hands the link over and exits soon; it is reaped later so that the frame never waits for it.

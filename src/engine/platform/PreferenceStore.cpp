@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "engine/platform/DurableFiles.h"
+
 #include <optional>
 #include <system_error>
 
@@ -130,6 +132,7 @@ bool PreferenceStore::runWrite(sqlite3_stmt* statement) const {
         recordError();
         return false;
     }
+    filesWritten();
     return true;
 }
 

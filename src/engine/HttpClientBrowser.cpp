@@ -1,0 +1,103 @@
+// The browser's HTTP through its fetch: TLS, redirects and connections are the browser's own, and a
+// request is never sent twice by it. Answers land between frames and are taken in `poll()`.
+#include <emscripten/fetch.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/HttpClient.h"
+#include "engine/HttpEncoding.h"
+
+namespace engine {
+
+HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options)) {}
+
+HttpClient::~HttpClient() { failAll("client closed"); }
+
+std::unique_ptr<HttpRequest> HttpClient::postForm(const std::string& url, const HttpFields& fields,
+                                                  const HttpFields& headers) {
+    const std::string body = encodeForm(fields);
+    return start(url, headers, &body);
+}
+
+std::unique_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpFields& headers) {
+    return start(url, headers, nullptr);
+}
+
+std::unique_ptr<HttpRequest> HttpClient::start(const std::string& url, const HttpFields& headers,
+                                               const std::string* formBody) {
+    std::unique_ptr<HttpRequest> request(new HttpRequest(options_.maxBodyBytes));
+    if (!networkReachable_) {
+        request->fail("network unreachable");
+        return request;
+    }
+    for (const HttpField& header : headers) {
+        if (!isSafeHeader(header)) {
+            request->fail("invalid header");
+            return request;
+        }
+    }
+    // The browser copies the headers and the body when the fetch starts; they only need to live until then.
+    std::vector<const char*> headerPointers;
+    for (const HttpField& header : headers) {
+        headerPointers.push_back(header.name.c_str());
+        headerPointers.push_back(header.value.c_str());
+    }
+    static const char kContentType[] = "Content-Type";
+    static const char kFormType[] = "application/x-www-form-urlencoded";
+    if (formBody) {
+        headerPointers.push_back(kContentType);
+        headerPointers.push_back(kFormType);
+    }
+    headerPointers.push_back(nullptr);
+
+    emscripten_fetch_attr_t attributes;
+    emscripten_fetch_attr_init(&attributes);
+    std::strcpy(attributes.requestMethod, formBody ? "POST" : "GET");
+    attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attributes.userData = request.get();
+    attributes.onsuccess = &HttpRequest::arrived;
+    attributes.onerror = &HttpRequest::arrived;
+    attributes.onprogress = &HttpRequest::progressed;
+    attributes.timeoutMSecs = static_cast<unsigned long>(options_.totalTimeoutMs);
+    attributes.requestHeaders = headerPointers.data();
+    if (formBody) {
+        request->postBody_ = *formBody;
+        attributes.requestData = request->postBody_.data();
+        attributes.requestDataSize = request->postBody_.size();
+    }
+    request->fetch_ = emscripten_fetch(&attributes, url.c_str());
+    if (!request->fetch_) {
+        request->fail("the browser refused the request");
+        return request;
+    }
+    request->client_ = this;
+    inFlight_.insert(request.get());
+    return request;
+}
+
+void HttpClient::poll() {
+    std::vector<HttpRequest*> arrived;
+    for (HttpRequest* request : inFlight_) {
+        if (request->arrived_) arrived.push_back(request);
+    }
+    for (HttpRequest* request : arrived) {
+        detach(*request);
+        request->finish();
+    }
+}
+
+void HttpClient::detach(HttpRequest& request) {
+    inFlight_.erase(&request);
+    request.client_ = nullptr;
+}
+
+void HttpClient::failAll(const std::string& reason) {
+    while (!inFlight_.empty()) {
+        HttpRequest& request = **inFlight_.begin();
+        detach(request);
+        request.fail(reason);
+    }
+}
+
+}  // namespace engine
