@@ -113,6 +113,8 @@ int GameApp::runWindow() {
                             takeScreenSize();
                             return true;
                         }};
+    // Touches and keys reach the game in driven frames too, as in a driven desktop window.
+    hooks.beforeFrame = [this] { handleEvents(*page->devices); };
     page->driver = std::make_unique<Driver>(engine, *store_, std::move(hooks));
 
     double last = emscripten_get_now();
