@@ -88,8 +88,9 @@ engine::Task<> APIManager::login() {
     form.add("device_id", "android" + deviceId);
     const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
     if (answer.timedOut() || answer.failed()) {
-        ServerFeedback::message(answer.timedOut() ? ServerTexts::kNoActiveInternet
-                                                  : AccountTexts::kInvalidLogin);
+        // Only a server that answered can have refused the details; no answer is the connection's fault.
+        const bool answered = answer.failed() && answer.status != 0;
+        ServerFeedback::message(answered ? AccountTexts::kInvalidLogin : ServerTexts::kNoActiveInternet);
         co_return;
     }
     const LoginAnswer account = LoginAnswer::read(answer.body);
