@@ -71,6 +71,10 @@ ConfigTable ConfigTable::load(const std::filesystem::path& file) {
     return parse(content.str(), file.string());
 }
 
+void ConfigTable::merge(const ConfigTable& other) {
+    for (const auto& [key, value] : other.values_) values_[key] = value;
+}
+
 void ConfigTable::applyOverride(std::string_view assignment) {
     const std::size_t equals = assignment.find('=');
     if (equals == std::string_view::npos || equals == 0) {

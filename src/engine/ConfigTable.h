@@ -24,6 +24,8 @@ class ConfigTable {
     static ConfigTable load(const std::filesystem::path& file);
     static ConfigTable parse(std::string_view tomlText, std::string_view sourceName);
 
+    /// Adds or replaces values from another table.
+    void merge(const ConfigTable& other);
     /// Applies "section.key=value" (the command line's --set).
     void applyOverride(std::string_view assignment);
     void set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
