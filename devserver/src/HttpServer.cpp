@@ -17,6 +17,9 @@ HttpServer::HttpServer(Reception::Limits limits)
           return process_request(stream, last, closed, nullptr);
       }) {
     new_task_queue = [] { return new HandOverAtOnce; };
+    // What the answers announce to kept-alive clients.
+    set_keep_alive_timeout(Reception::kIdleSeconds);
+    set_keep_alive_max_count(Reception::kKeptAliveRequests);
 }
 
 bool HttpServer::process_and_close_socket(int sock) {

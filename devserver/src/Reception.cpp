@@ -26,13 +26,10 @@ using namespace std::chrono_literals;
 constexpr auto kHeaderTime = 5s;
 // A request's body is read within this time of its headers.
 constexpr auto kBodyTime = 10s;
-// A kept-alive connection with no next request is closed after this.
-constexpr auto kIdleTime = 5s;
+constexpr auto kIdleTime = std::chrono::seconds(Reception::kIdleSeconds);
 // A refused connection is closed once the client has sent nothing for this long.
 constexpr auto kDrainQuiet = 1s;
 constexpr auto kSweepEvery = 250ms;
-// Requests one kept-alive connection may carry before the server closes it.
-constexpr std::size_t kKeptAliveRequests = 100;
 // Requests served at once; more wait for a worker in order.
 constexpr std::size_t kWorkers = 256;
 constexpr std::uint64_t kWakeId = 0;
@@ -165,6 +162,11 @@ void Reception::receive(Connection& connection) {
     std::array<char, 16 * 1024> chunk;
     while (connection.received.size() < HeaderBlock::kMostBytes) {
         const ssize_t got = ::recv(connection.fd, chunk.data(), chunk.size(), 0);
+        if (got == 0 && HeaderBlock::scan(connection.received).state == HeaderBlock::State::Complete) {
+            // The client has sent its request and shut its side: it is answered, then the connection ends.
+            connection.served = kKeptAliveRequests - 1;
+            break;
+        }
         if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             close(connection);
             return;

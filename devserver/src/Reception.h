@@ -27,6 +27,11 @@ namespace devserver {
 class Reception {
   public:
     using Clock = std::chrono::steady_clock;
+    /// A kept-alive connection with no next request is closed after this.
+    static constexpr int kIdleSeconds = 5;
+    /// Requests one kept-alive connection may carry before the server closes it.
+    static constexpr std::size_t kKeptAliveRequests = 100;
+
     struct Limits {
         std::size_t mostConnections = 0;
         std::size_t mostPerAddress = 0;
