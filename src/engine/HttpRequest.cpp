@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -51,11 +52,20 @@ std::size_t HttpRequest::receive(char* data, std::size_t size, std::size_t count
         return 0;  // anything short of `length` makes curl stop the transfer
     }
     try {
+        if (request.received_.empty()) request.reserveAnnounced();
         request.received_.append(data, length);
     } catch (const std::bad_alloc&) {
         return 0;  // an exception must not unwind through curl
     }
     return length;
+}
+
+void HttpRequest::reserveAnnounced() {
+    // One allocation up front spares copying a large answer over and over as it grows.
+    curl_off_t announced = -1;
+    curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    if (announced > 0 && static_cast<std::uint64_t>(announced) <= maxBodyBytes_)
+        received_.reserve(static_cast<std::size_t>(announced));
 }
 
 int HttpRequest::beforeSend(void* self, char*, char*, int, int) {

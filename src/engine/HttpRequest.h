@@ -34,6 +34,8 @@ class HttpRequest {
     explicit HttpRequest(std::size_t maxBodyBytes);
 
     static std::size_t receive(char* data, std::size_t size, std::size_t count, void* self);
+    /// Makes room for the whole body when the answer announced its length.
+    void reserveAnnounced();
     /// Called by curl each time the request is about to go out; refuses a second sending of the same
     /// request (curl resends on its own when a reused connection dies before the answer).
     static int beforeSend(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
