@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     CommandLine line;
     std::optional<Settings> settings;
     try {
-        line = CommandLine::parse(argc, argv, KEEPUP_DEVSERVER_DEFAULT_CONFIG);
+        line = CommandLine::parse(argc, argv, CommandLine::defaultConfigFile());
         settings = Settings::load(line.config);
     } catch (const std::exception& error) {
         std::cerr << "keepup-devserver: " << error.what() << '\n' << CommandLine::kUsage << '\n';

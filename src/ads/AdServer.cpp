@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "gameplay/SceneIndex.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/ServerRequest.h"

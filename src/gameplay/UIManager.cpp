@@ -18,6 +18,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/GameTimeText.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/SceneIndex.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
@@ -133,7 +134,7 @@ void UIManager::RestartBtn() {
     if (AdServer::insta)
         AdServer::insta->checkAdLoading();
     else
-        engine().scenes().loadScene(1);
+        engine().scenes().loadScene(kGameScene);
 }
 
 void UIManager::HomeBtn() {
@@ -146,7 +147,7 @@ void UIManager::HomeBtn() {
     APIManager::locItem2 = 0;
     APIManager::locItem1 = 0;
     playEffect(clickSound, 1.0f);
-    engine().scenes().loadScene(0);
+    engine().scenes().loadScene(kHomeScene);
 }
 
 std::string UIManager::GetGameOverTimeFormate(float time) {

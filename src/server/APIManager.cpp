@@ -5,6 +5,7 @@
 #include "engine/SceneManager.h"
 #include "engine/SingleInstance.h"
 #include "engine/platform/DebugLog.h"
+#include "gameplay/SceneIndex.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/ContinueAPI.h"
 #include "server/ServerTexts.h"
@@ -138,5 +139,5 @@ void APIManager::resetData() {
         messages->showMessageBox(ServerTexts::kLoggedInElsewhere);
         messages->loadingShow(false);
     }
-    engine().scenes().loadScene(0);
+    engine().scenes().loadScene(kHomeScene);
 }

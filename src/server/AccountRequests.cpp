@@ -102,7 +102,9 @@ engine::Task<> APIManager::login() {
     form.add("device_id", "android" + deviceId);
     const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
     if (answer.timedOut() || answer.failed()) {
-        showMessage(answer.timedOut() ? ServerTexts::kNoActiveInternet : AccountTexts::kInvalidLogin);
+        // Only a server that answered can have refused the details; no answer is the connection's fault.
+        const bool answered = answer.failed() && answer.status != 0;
+        showMessage(answered ? AccountTexts::kInvalidLogin : ServerTexts::kNoActiveInternet);
         showLoading(false);
         co_return;
     }

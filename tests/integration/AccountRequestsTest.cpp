@@ -301,16 +301,21 @@ TEST_F(AccountRequests, EachLoginFailureShowsItsTextAndChangesNothing) {
     }
 }
 
-TEST_F(AccountRequests, ALoginThatIsDroppedOrTimesOutSaysSo) {
+TEST_F(AccountRequests, ALoginThatIsDroppedRefusedOrTimesOutBlamesTheConnection) {
+    APIManager::login_email = "ada";
+    APIManager::login_password = "analytical";
     {
         test::HangUpPeer hangUp;
         api().serverURL = hangUp.url("/game/api/");
-        APIManager::login_email = "ada";
-        APIManager::login_password = "analytical";
         api().userLogin();
         ASSERT_TRUE(runUntil([&] { return !loading(); }, 5.0f));
-        EXPECT_EQ(info(), "Invalid Login");
+        EXPECT_EQ(info(), "No Active Internet Connection") << "the details were never judged";
     }
+    messages().infoText->setText("");
+    api().serverURL = "http://127.0.0.1:1/game/api/";  // nothing listens there
+    api().userLogin();
+    ASSERT_TRUE(runUntil([&] { return !loading(); }, 5.0f));
+    EXPECT_EQ(info(), "No Active Internet Connection");
     api().serverURL = settings.gameApi;
     peer->hold(kLogin);
     api().userLogin();

@@ -5,7 +5,7 @@
 #include "engine/SceneManager.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/ui/Dropdown.h"
-#include "gameplay/PlayState.h"
+#include "gameplay/SceneIndex.h"
 #include "menus/account/DateOfBirth.h"
 #include "menus/home/HomeUIManager.h"
 #include "server/APIManager.h"
@@ -55,7 +55,7 @@ void OnlineUIManager::AcceptTnc() {
     playClick();
     SuperSecured::Set("tnc", std::int32_t{1});
     APIManager::isTutorial = true;
-    engine().scenes().loadScene(PlayState::kTutorialScene);
+    engine().scenes().loadScene(kTutorialScene);
 }
 
 void OnlineUIManager::rejectTnC() {
