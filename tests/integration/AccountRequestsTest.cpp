@@ -338,7 +338,7 @@ TEST_F(AccountRequests, ALoginRedirectedToAnotherHostSendsItNothingAndLogsNobody
     ASSERT_TRUE(runUntil([&] { return received(kLogin).size() == 1 && !loading(); }, 5.0f));
     run(0.8f);
     EXPECT_TRUE(elsewhere.received().empty());
-    EXPECT_EQ(info(), "Invalid Login");
+    EXPECT_EQ(info(), "No Active Internet Connection") << "no answer came from the server itself";
     EXPECT_FALSE(APIManager::clientID.has_value());
     EXPECT_EQ(stored(), Stored{});
 }
