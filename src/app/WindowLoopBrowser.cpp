@@ -33,6 +33,7 @@ struct PageSession {
     bool drivenOnly = false;  ///< time moves only by driver commands, as in a driven desktop run
     bool awake = false;
     bool typing = false;
+    bool shown = false;  ///< a frame has been drawn
 };
 
 PageSession* page = nullptr;
@@ -129,6 +130,11 @@ int GameApp::runWindow() {
         if (!page->drivenOnly && !page->driveRunning) engine.frame(static_cast<float>((now - last) / 1000.0));
         last = now;
         presentFrame();
+        if (!page->shown && !engine.sceneLoadedInLastFrame()) {
+            page->shown = true;
+            // Marks the first drawn frame for the page's start-up measurement.
+            EM_ASM({ performance.mark("keepup-first-frame"); });
+        }
 
         if (engine.keepScreenAwake() != page->awake) {
             page->awake = engine.keepScreenAwake();

@@ -1,5 +1,8 @@
 #include "driver/Driver.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -59,6 +62,14 @@ bool boolField(const nlohmann::json& command, const char* name) {
     const auto& value = field(command, name);
     if (!value.is_boolean()) throw CommandError(std::string("\"") + name + "\" must be true or false");
     return value.get<bool>();
+}
+
+/// The processor time this process has used, user and system, over all its threads.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 }  // namespace
@@ -130,7 +141,15 @@ std::optional<Driver::Json> Driver::resume() {
     return std::nullopt;
 }
 
-double Driver::pauseMs() const { return running_ ? running_->pauseMs : 0.0; }
+double Driver::pauseMs() const {
+    if (!running_) return 0.0;
+    // A paced run waits out the rest of its frame, and at least the pause asked for.
+    const double toNextFrame =
+        running_->paced
+            ? std::chrono::duration<double, std::milli>(running_->nextFrameAt - FrameRun::Clock::now()).count()
+            : 0.0;
+    return std::max(running_->pauseMs, toNextFrame);
+}
 
 template <typename Body>
 Driver::Json Driver::answering(Body&& body) {
@@ -155,8 +174,8 @@ Driver::Json Driver::perform(const Json& command) {
     if (name == "step" || name == "until") {
         startFrames(command);
         while (!advanceFrames()) {
-            if (running_->pauseMs > 0)
-                std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(running_->pauseMs));
+            if (const double pause = pauseMs(); pause > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(pause));
         }
         answer = framesAnswer();
     } else if (name == "tap")
@@ -236,6 +255,7 @@ void Driver::startFrames(const Json& command) {
         else
             throw CommandError("step needs \"frames\" or \"seconds\"");
         run.pauseMs = command.contains("wall_ms") ? boundedField(command, "wall_ms", 0, 1000) : 0.0;
+        run.paced = command.contains("paced") && boolField(command, "paced");
     } else {
         run.condition = field(command, "cond");
         const double maxSeconds = boundedField(command, "max_seconds", 0, kMaxFrames / 60.0);
@@ -244,6 +264,9 @@ void Driver::startFrames(const Json& command) {
         run.pauseMs = 1.0;
         run.met = conditionHolds(*run.condition);
     }
+    run.started = FrameRun::Clock::now();
+    run.nextFrameAt = run.started;
+    run.cpuAtStart = processCpuSeconds();
     running_ = std::move(run);
 }
 
@@ -252,15 +275,20 @@ bool Driver::advanceFrames() {
     if (run.met || run.framesLeft <= 0 || engine_.quitRequested()) return true;
     advanceFrame();
     --run.framesLeft;
+    ++run.framesRun;
+    if (run.paced) run.nextFrameAt += std::chrono::microseconds(1000000 / 60);
     if (run.condition) run.met = conditionHolds(*run.condition);
     return false;
 }
 
 Driver::Json Driver::framesAnswer() {
-    const bool waited = running_->condition.has_value();
-    const bool met = running_->met;
+    const FrameRun run = std::move(*running_);
     running_.reset();
-    return waited ? Json{{"met", met}} : Json::object();
+    if (run.condition) return {{"met", run.met}};
+    if (!run.paced) return Json::object();
+    return {{"frames", run.framesRun},
+            {"wall_seconds", std::chrono::duration<double>(FrameRun::Clock::now() - run.started).count()},
+            {"cpu_seconds", processCpuSeconds() - run.cpuAtStart}};
 }
 
 bool Driver::conditionHolds(const Json& condition, int depth) const {

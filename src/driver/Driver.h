@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
@@ -47,12 +48,19 @@ class Driver {
   private:
     using Json = nlohmann::json;
 
-    /// A command that runs frames: `step` (a count) or `until` (a condition and a limit).
+    /// A command that runs frames: `step` (a count, optionally paced at 60 a second) or `until` (a
+    /// condition and a limit).
     struct FrameRun {
+        using Clock = std::chrono::steady_clock;
         long framesLeft = 0;
-        double pauseMs = 0.0;
+        long framesRun = 0;
+        double pauseMs = 0.0;  ///< real time between frames
+        bool paced = false;
         std::optional<Json> condition;
         bool met = false;
+        Clock::time_point started;
+        Clock::time_point nextFrameAt;
+        double cpuAtStart = 0.0;
     };
 
     /// Runs `body` for a command's answer: adds "ok", "frame" and "scene", and turns errors into answers.

@@ -14,19 +14,18 @@ HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options))
 
 HttpClient::~HttpClient() { failAll("client closed"); }
 
-std::unique_ptr<HttpRequest> HttpClient::postForm(const std::string& url, const HttpFields& fields,
-                                                  const HttpFields& headers) {
+std::unique_ptr<HttpRequest> HttpClient::postForm(const HttpRequestSpec& spec, const HttpFields& fields) {
     const std::string body = encodeForm(fields);
-    return start(url, headers, &body);
+    return start(spec, &body);
 }
 
-std::unique_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpFields& headers) {
-    return start(url, headers, nullptr);
-}
+std::unique_ptr<HttpRequest> HttpClient::get(const HttpRequestSpec& spec) { return start(spec, nullptr); }
 
-std::unique_ptr<HttpRequest> HttpClient::start(const std::string& url, const HttpFields& headers,
-                                               const std::string* formBody) {
-    std::unique_ptr<HttpRequest> request(new HttpRequest(options_.maxBodyBytes));
+// Redirects are the browser's: it follows them within the page's origin, and its cross-origin rules
+// refuse an answer from elsewhere, so the page never reads one.
+std::unique_ptr<HttpRequest> HttpClient::start(const HttpRequestSpec& spec, const std::string* formBody) {
+    const HttpFields& headers = spec.headers;
+    std::unique_ptr<HttpRequest> request(new HttpRequest(answerLimit(spec)));
     if (!networkReachable_) {
         request->fail("network unreachable");
         return request;
@@ -66,7 +65,7 @@ std::unique_ptr<HttpRequest> HttpClient::start(const std::string& url, const Htt
         attributes.requestData = request->postBody_.data();
         attributes.requestDataSize = request->postBody_.size();
     }
-    request->fetch_ = emscripten_fetch(&attributes, url.c_str());
+    request->fetch_ = emscripten_fetch(&attributes, spec.url.c_str());
     if (!request->fetch_) {
         request->fail("the browser refused the request");
         return request;

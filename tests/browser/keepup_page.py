@@ -62,6 +62,7 @@ class PhonePage:
     """One Chromium with its own profile, showing the page as a phone does."""
 
     def __init__(self, server, query="?driven"):
+        """Opens the page with `query`, or nothing yet when it is None."""
         self.server = server
         self.profile = tempfile.mkdtemp(prefix="keepup-chromium-")
         options = webdriver.ChromeOptions()
@@ -75,7 +76,8 @@ class PhonePage:
         options.add_experimental_option("mobileEmulation", {"deviceMetrics": PHONE})
         self.browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         self.browser.set_script_timeout(120)
-        self.open(query)
+        if query is not None:
+            self.open(query)
 
     def open(self, query="?driven"):
         self.browser.get(self.server.origin + "/play/" + query)
