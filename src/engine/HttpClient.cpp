@@ -1,7 +1,5 @@
 #include "engine/HttpClient.h"
 
-#include "engine/HttpEncoding.h"
-
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -54,30 +52,12 @@ HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options))
     if (!multi_) throw std::runtime_error("libcurl could not create a multi handle");
 }
 
-HttpClient::~HttpClient() { failAll("client closed"); }
-
-std::unique_ptr<HttpRequest> HttpClient::postForm(const HttpRequestSpec& spec, const HttpFields& fields) {
-    const std::string body = encodeForm(fields);
-    return start(spec, &body);
-}
-
-std::unique_ptr<HttpRequest> HttpClient::get(const HttpRequestSpec& spec) { return start(spec, nullptr); }
-
 std::unique_ptr<HttpRequest> HttpClient::start(const HttpRequestSpec& spec, const std::string* formBody) {
     const std::string& url = spec.url;
     const HttpFields& headers = spec.headers;
     const std::size_t maxAnswerBytes = answerLimit(spec);
     std::unique_ptr<HttpRequest> request(new HttpRequest(maxAnswerBytes));
-    if (!networkReachable_) {
-        request->fail("network unreachable");
-        return request;
-    }
-    for (const HttpField& header : headers) {
-        if (!isSafeHeader(header)) {
-            request->fail("invalid header");
-            return request;
-        }
-    }
+    if (refusedBeforeSending(*request, spec)) return request;
     request->easy_.reset(curl_easy_init());
     if (!request->easy_) throw std::bad_alloc();
     CURL* easy = request->easy_.get();
@@ -151,14 +131,6 @@ void HttpClient::detach(HttpRequest& request) {
     curl_multi_remove_handle(multi_.get(), request.easy_.get());
     inFlight_.erase(&request);
     request.client_ = nullptr;
-}
-
-void HttpClient::failAll(const std::string& reason) {
-    while (!inFlight_.empty()) {
-        HttpRequest& request = **inFlight_.begin();
-        detach(request);
-        request.fail(reason);
-    }
 }
 
 }  // namespace engine

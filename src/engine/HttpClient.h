@@ -90,6 +90,9 @@ class HttpClient {
     std::size_t answerLimit(const HttpRequestSpec& spec) const {
         return spec.maxAnswerBytes == 0 ? options_.maxBodyBytes : std::min(spec.maxAnswerBytes, options_.maxBodyBytes);
     }
+    /// Ends `request` at once when it must not go out: no network, or a header that could smuggle in
+    /// others. True when it did.
+    bool refusedBeforeSending(HttpRequest& request, const HttpRequestSpec& spec) const;
     /// Takes a request out of the multi handle; it is no longer in flight.
     void detach(HttpRequest& request);
     /// Ends every request in flight with the network error `reason`.

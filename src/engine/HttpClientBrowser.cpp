@@ -6,36 +6,17 @@
 #include <vector>
 
 #include "engine/HttpClient.h"
-#include "engine/HttpEncoding.h"
 
 namespace engine {
 
 HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options)) {}
-
-HttpClient::~HttpClient() { failAll("client closed"); }
-
-std::unique_ptr<HttpRequest> HttpClient::postForm(const HttpRequestSpec& spec, const HttpFields& fields) {
-    const std::string body = encodeForm(fields);
-    return start(spec, &body);
-}
-
-std::unique_ptr<HttpRequest> HttpClient::get(const HttpRequestSpec& spec) { return start(spec, nullptr); }
 
 // Redirects are the browser's: it follows them within the page's origin, and its cross-origin rules
 // refuse an answer from elsewhere, so the page never reads one.
 std::unique_ptr<HttpRequest> HttpClient::start(const HttpRequestSpec& spec, const std::string* formBody) {
     const HttpFields& headers = spec.headers;
     std::unique_ptr<HttpRequest> request(new HttpRequest(answerLimit(spec)));
-    if (!networkReachable_) {
-        request->fail("network unreachable");
-        return request;
-    }
-    for (const HttpField& header : headers) {
-        if (!isSafeHeader(header)) {
-            request->fail("invalid header");
-            return request;
-        }
-    }
+    if (refusedBeforeSending(*request, spec)) return request;
     // The browser copies the headers and the body when the fetch starts; they only need to live until then.
     std::vector<const char*> headerPointers;
     for (const HttpField& header : headers) {
@@ -89,14 +70,6 @@ void HttpClient::poll() {
 void HttpClient::detach(HttpRequest& request) {
     inFlight_.erase(&request);
     request.client_ = nullptr;
-}
-
-void HttpClient::failAll(const std::string& reason) {
-    while (!inFlight_.empty()) {
-        HttpRequest& request = **inFlight_.begin();
-        detach(request);
-        request.fail(reason);
-    }
 }
 
 }  // namespace engine

@@ -15,14 +15,6 @@ constexpr unsigned short kDone = 4;  // XMLHttpRequest.DONE
 
 HttpRequest::HttpRequest(std::size_t maxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
 
-HttpRequest::~HttpRequest() { abort(); }
-
-void HttpRequest::abort() {
-    if (done_) return;
-    if (client_) client_->detach(*this);
-    fail("aborted");
-}
-
 void HttpRequest::arrived(emscripten_fetch_t* fetch) {
     static_cast<HttpRequest*>(fetch->userData)->arrived_ = true;
 }
