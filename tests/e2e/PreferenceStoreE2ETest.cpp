@@ -42,6 +42,17 @@ TEST_F(PreferenceStoreE2E, ADamagedStoreIsSetAsideAndTheGameStartsAfresh) {
     EXPECT_TRUE(std::filesystem::exists(folder / "preferences.sqlite.damaged"));
 }
 
+TEST_F(PreferenceStoreE2E, AFolderAtTheStoresPlaceIsSetAsideAndTheGameStarts) {
+    std::filesystem::create_directory(file);
+    auto game = launch();
+    game->ok({{"cmd", "step"}, {"frames", 5}});
+    EXPECT_TRUE(logHas(*game, (folder / "preferences.sqlite.damaged").string()));
+    game->ok({{"cmd", "prefs"}, {"set", {{"tnc", "1"}}}});
+    EXPECT_EQ(game->ok({{"cmd", "prefs"}})["prefs"]["tnc"], "1");
+    EXPECT_EQ(game->finish(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "preferences.sqlite.damaged"));
+}
+
 // A file size limit makes the disk refuse a large write for real while small ones still fit.
 TEST_F(PreferenceStoreE2E, AWriteTheDiskRefusesIsAnErrorAnswer) {
     constexpr rlim_t kLimit = 256 * 1024;
