@@ -14,6 +14,7 @@ namespace {
 constexpr std::uintmax_t kLargestFile = 64 * 1024 * 1024;
 constexpr std::size_t kFileHeader = 100;
 constexpr unsigned char kTableLeaf = 0x0d;
+constexpr std::size_t kPieceBudget = 64 * 1024;
 
 std::uint32_t bigEndian(const unsigned char* bytes, int count) {
     std::uint32_t value = 0;
@@ -38,11 +39,15 @@ bool isPageSize(std::uint32_t size) { return size >= 512 && size <= 65536 && (si
 class PageScan {
   public:
     PageScan(std::string_view file, std::size_t pageSize, std::size_t reserved)
-        : file_(file), pageSize_(pageSize), usable_(pageSize - reserved), pages_(file.size() / pageSize) {}
+        : file_(file),
+          pageSize_(pageSize),
+          usable_(pageSize - reserved),
+          pages_(file.size() / pageSize),
+          budget_(2 * file.size() + kPieceBudget) {}
 
-    std::map<std::string, std::string> rows() const {
+    std::map<std::string, std::string> rows() {
         std::map<std::string, std::string> found;
-        for (std::size_t page = 0; page < pages_; ++page) readLeaf(page, found);
+        for (std::size_t page = 0; page < pages_ && budget_ > 0; ++page) readLeaf(page, found);
         return found;
     }
 
@@ -51,7 +56,7 @@ class PageScan {
         return reinterpret_cast<const unsigned char*>(file_.data()) + index * pageSize_;
     }
 
-    void readLeaf(std::size_t index, std::map<std::string, std::string>& found) const {
+    void readLeaf(std::size_t index, std::map<std::string, std::string>& found) {
         const unsigned char* data = page(index);
         const std::size_t header = index == 0 ? kFileHeader : 0;
         if (data[header] != kTableLeaf) return;
@@ -67,12 +72,13 @@ class PageScan {
 
     /// The cell's whole payload, its overflow pages followed; none when the cell runs off its page or
     /// its chain leads nowhere.
-    std::optional<std::string> cellPayload(const unsigned char* data, std::size_t at) const {
+    std::optional<std::string> cellPayload(const unsigned char* data, std::size_t at) {
         const unsigned char* cursor = data + at;
         const unsigned char* end = data + usable_;
         const auto size = varint(cursor, end);
-        if (!size || !varint(cursor, end) || *size > file_.size()) return std::nullopt;
+        if (!size || !varint(cursor, end) || *size > budget_) return std::nullopt;
         const std::size_t total = static_cast<std::size_t>(*size);
+        budget_ -= total;
         const std::size_t maxLocal = usable_ - 35;
         std::size_t local = total;
         if (total > maxLocal) {
@@ -119,6 +125,9 @@ class PageScan {
     std::size_t pageSize_;
     std::size_t usable_;
     std::size_t pages_;
+    /// Bytes left to copy out of cells. A sound file is read about once; damaged cells that point
+    /// into each other's chains could otherwise have the scan copy the same pages without end.
+    std::size_t budget_;
 };
 
 }  // namespace
@@ -126,11 +135,15 @@ class PageScan {
 std::map<std::string, std::string> salvagedEntries(const std::filesystem::path& file) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size < kFileHeader || size > kLargestFile) return {};
+    if (error || size > kLargestFile) return {};
     std::string bytes(static_cast<std::size_t>(size), '\0');
     std::ifstream in(file, std::ios::binary);
     if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return {};
+    return salvagedEntries(std::string_view(bytes));
+}
 
+std::map<std::string, std::string> salvagedEntries(std::string_view bytes) {
+    if (bytes.size() < kFileHeader) return {};
     const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
     const bool headerIntact = std::memcmp(header, "SQLite format 3", 16) == 0;
     std::uint32_t named = bigEndian(header + 16, 2);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -12,5 +13,7 @@ namespace engine {
 /// a missing or unreadable file gives nothing. Deleted rows do not come back: SQLite here zeroes what
 /// it deletes.
 std::map<std::string, std::string> salvagedEntries(const std::filesystem::path& file);
+/// The same, from the file's bytes.
+std::map<std::string, std::string> salvagedEntries(std::string_view fileBytes);
 
 }  // namespace engine
