@@ -80,7 +80,7 @@ int GameApp::run() { return line_.drive ? runDriven() : runWindow(); }
 void GameApp::renderFrame() {
     engine::Renderer& renderer = engine_->renderer();
     renderer.beginFrame();
-    renderer.renderWorld();
+    if (!engine_->ui().hidesWorld()) renderer.renderWorld();
     engine_->ui().draw(renderer.sdl(), &renderer.textures());
 }
 

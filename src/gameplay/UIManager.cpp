@@ -22,6 +22,7 @@
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
+#include "server/ServerFeedback.h"
 #include "state/SuperSecured.h"
 
 UIManager* UIManager::Instance = nullptr;
@@ -40,7 +41,7 @@ void UIManager::awake() {
     startDateNoted = false;
     ResetUIs();
     SetGameStartCounter();
-    if (MessageManager::insta) MessageManager::insta->loadingShow(false);
+    ServerFeedback::hideLoading();
 }
 
 void UIManager::onDestroy() {

@@ -6,8 +6,8 @@
 #include "engine/SingleInstance.h"
 #include "engine/platform/DebugLog.h"
 #include "gameplay/SceneIndex.h"
-#include "menus/overlays/MessageManager.h"
 #include "server/ContinueAPI.h"
+#include "server/ServerFeedback.h"
 #include "server/ServerTexts.h"
 #include "state/SuperSecured.h"
 
@@ -135,9 +135,7 @@ void APIManager::resetData() {
     SetLocaltem();
     loadLoginState();
     logOut = true;
-    if (MessageManager* messages = MessageManager::insta) {
-        messages->showMessageBox(ServerTexts::kLoggedInElsewhere);
-        messages->loadingShow(false);
-    }
+    ServerFeedback::message(ServerTexts::kLoggedInElsewhere);
+    ServerFeedback::hideLoading();
     engine().scenes().loadScene(kHomeScene);
 }

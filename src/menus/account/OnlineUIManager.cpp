@@ -49,7 +49,7 @@ void OnlineUIManager::playClick() {
     if (HomeUIManager::Instance) HomeUIManager::Instance->playClick();
 }
 
-bool OnlineUIManager::online() { return ContinueAPI::insta && ContinueAPI::insta->checkbasicInternet(true); }
+bool OnlineUIManager::online() { return ContinueAPI::online(true); }
 
 void OnlineUIManager::AcceptTnc() {
     playClick();
