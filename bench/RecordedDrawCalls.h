@@ -139,6 +139,7 @@ class RecordedDrawCalls {
             call.hasRect = rect(words, call.rect);
             SDL_FRect& to = call.destination;
             words >> to.x >> to.y >> to.w >> to.h;
+            call.hasDestination = true;
             if (call.kind == Kind::CopyEx) {
                 std::string center;
                 int flip = 0;
