@@ -285,8 +285,13 @@ BENCHMARK(BareSdlHomeSameCalls)->Unit(benchmark::kMicrosecond);
 double allocationsPerSteadyFrame() {
     GameInPlay game;
     playIntoView(game);
-    for (int i = 0; i < 4; ++i) drawFrame(game.engine());
     constexpr int kFrames = 1200;
+    // Drawn as well for one round first, so that every picture that comes on is rasterised at its size.
+    for (int i = 0; i < kFrames; ++i) {
+        if (game.needsUpkeep()) game.upkeep();
+        game.frame();
+        drawFrame(game.engine());
+    }
     std::size_t counted = 0;
     for (int i = 0; i < kFrames; ++i) {
         if (game.needsUpkeep()) game.upkeep();
@@ -296,6 +301,19 @@ double allocationsPerSteadyFrame() {
         counted += allocation_counter::count - before;
     }
     return static_cast<double>(counted) / kFrames;
+}
+
+/// The same over ten seconds of the home menu, after its two seconds of warm-up.
+double allocationsPerHomeFrame() {
+    HomeMenu home;
+    engine::Engine& engine = *home.app.engine;
+    constexpr int kFrames = 600;
+    const std::size_t before = allocation_counter::count;
+    for (int i = 0; i < kFrames; ++i) {
+        engine.frame(kFrame);
+        drawFrame(engine);
+    }
+    return static_cast<double>(allocation_counter::count - before) / kFrames;
 }
 
 }  // namespace
@@ -325,5 +343,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("heap allocations per steady game frame, logic and drawing: %.2f\n",
                 allocationsPerSteadyFrame());
+    std::printf("heap allocations per home menu frame, logic and drawing: %.2f\n", allocationsPerHomeFrame());
     return 0;
 }
