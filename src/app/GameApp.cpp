@@ -39,6 +39,7 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
         seedFor(line_), line_.drive ? engine::LinkOpener::Mode::Record : engine::LinkOpener::Mode::Open);
     engine::Engine& engine = *engine_;
     engine.log().setEcho(true);
+    engine.log().write("shipped files from " + engine::installRoot().string());
     store_ = engine::openPreferenceStoreRecovering(settings_.dataDir / "preferences.sqlite", engine.log());
     engine::DeviceIdSources deviceSources;
     deviceSources.fallbackFile = settings_.dataDir / "device-id";

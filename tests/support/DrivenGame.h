@@ -14,6 +14,9 @@ class DrivenGame {
   public:
     /// `args` go after --drive (e.g. --data-dir, --seed, --set).
     explicit DrivenGame(const std::vector<std::string>& args);
+    /// Another copy of the program (an installed one), with "NAME=value" entries added to the environment.
+    DrivenGame(const std::filesystem::path& binary, const std::vector<std::string>& args,
+               const std::vector<std::string>& environment);
     ~DrivenGame();
     DrivenGame(const DrivenGame&) = delete;
     DrivenGame& operator=(const DrivenGame&) = delete;

@@ -1,4 +1,4 @@
-#include "scenes/game/FieldBorders.h"
+#include "scenes/shared/FieldBorders.h"
 
 #include <algorithm>
 
@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsLayer.h"
 #include "gameplay/Borders.h"
+#include "gameplay/FieldMeasure.h"
 #include "scenes/SceneTunables.h"
 
 using engine::GameObject;
@@ -31,7 +32,7 @@ GameObject& staticBlock(engine::Scene& scene, const char* name, const char* tag,
 
 }  // namespace
 
-Borders& buildBorders(engine::Scene& scene, engine::Camera& camera, const Field& field,
+Borders& buildBorders(engine::Scene& scene, engine::Camera& camera, const FieldMeasure& field,
                       const SceneTunables& tunables) {
     const float wall = tunables.number("borders.wall_thickness", 1.0f);
     auto& borders = scene.create("Borders").addComponent<Borders>();

@@ -1,4 +1,4 @@
-#include "scenes/game/FootballerPrefab.h"
+#include "scenes/shared/FootballerPrefab.h"
 
 #include <string>
 

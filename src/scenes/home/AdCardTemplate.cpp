@@ -1,9 +1,10 @@
-#include "scenes/game/AdCardTemplate.h"
+#include "scenes/home/AdCardTemplate.h"
 
 #include <string>
 
 #include "ads/AdDetails.h"
 #include "engine/GameObject.h"
+#include "engine/ListMember.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTheme.h"
-#include "scenes/ListMember.h"
 
 using engine::GameObject;
 using engine::UiFactory;

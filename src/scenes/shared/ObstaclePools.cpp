@@ -1,9 +1,10 @@
-#include "scenes/game/ObstaclePools.h"
+#include "scenes/shared/ObstaclePools.h"
 
 #include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ListMember.h"
 #include "engine/Scene.h"
 #include "engine/Vec2.h"
 #include "engine/physics/BoxCollider.h"
@@ -15,7 +16,6 @@
 #include "gameplay/GroundObstacleManager.h"
 #include "gameplay/Obstacle.h"
 #include "gameplay/SkyObstacleManager.h"
-#include "scenes/ListMember.h"
 #include "scenes/SceneTunables.h"
 
 using engine::GameObject;

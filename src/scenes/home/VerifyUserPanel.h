@@ -5,4 +5,4 @@ class GameObject;
 }
 
 /// The verification panel under `area`, hidden; returns the panel.
-engine::GameObject& buildVerificationPanel(engine::GameObject& area);
+engine::GameObject& buildVerifyUserPanel(engine::GameObject& area);

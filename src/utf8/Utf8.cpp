@@ -1,6 +1,6 @@
-#include "engine/Utf8.h"
+#include "utf8/Utf8.h"
 
-namespace engine::Utf8 {
+namespace Utf8 {
 
 namespace {
 
@@ -94,4 +94,4 @@ void popBack(std::string& text) {
     text.erase(pos == text.size() ? start : text.size() - 1);
 }
 
-}  // namespace engine::Utf8
+}  // namespace Utf8

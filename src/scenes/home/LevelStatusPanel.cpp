@@ -1,4 +1,4 @@
-#include "scenes/home/LevelChangePanel.h"
+#include "scenes/home/LevelStatusPanel.h"
 
 #include <string>
 
@@ -35,7 +35,7 @@ void levelColumn(GameObject& card, const char* badge, const char* caption, float
 
 }  // namespace
 
-void buildLevelChangePanel(GameObject& area) {
+void buildLevelStatusPanel(GameObject& area) {
     auto& panel = area.scene().create("LevelStatusPanel").addComponent<LevelStatusPanel>();
 
     auto layer = HomeStyle::modalLayer(area, "levelSystemPanel");

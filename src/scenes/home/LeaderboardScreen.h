@@ -8,4 +8,4 @@ class LeaderboardScreen;
 
 /// The leaderboard screen under `area`, hidden, with its row and tab templates; its back button is the
 /// home menu's Back.
-LeaderboardScreen& buildLeaderboardPanel(engine::GameObject& area, HomeUIManager& home);
+LeaderboardScreen& buildLeaderboardScreen(engine::GameObject& area, HomeUIManager& home);

@@ -1,4 +1,4 @@
-#include "scenes/game/AdPanel.h"
+#include "scenes/home/AdPanel.h"
 
 #include "ads/AdServer.h"
 #include "engine/GameObject.h"
@@ -11,7 +11,7 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTheme.h"
 #include "scenes/SceneTunables.h"
-#include "scenes/game/AdCardTemplate.h"
+#include "scenes/home/AdCardTemplate.h"
 
 using engine::GameObject;
 using engine::UiFactory;

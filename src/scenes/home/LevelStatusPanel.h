@@ -5,4 +5,4 @@ class GameObject;
 }
 
 /// The level-change panel under `area`, hidden.
-void buildLevelChangePanel(engine::GameObject& area);
+void buildLevelStatusPanel(engine::GameObject& area);

@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Utf8.h"
+#include "utf8/Utf8.h"
 
-namespace engine {
 namespace {
 
 using namespace std::string_literals;
@@ -98,4 +97,3 @@ TEST(Utf8Test, CountsAndRemovesWholeCharactersWithEachMalformedByteAsOne) {
 }
 
 }  // namespace
-}  // namespace engine

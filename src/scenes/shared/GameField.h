@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "scenes/game/FieldBorders.h"
+#include "scenes/shared/FieldBorders.h"
 
 namespace engine {
 class Camera;
@@ -16,7 +16,6 @@ class SceneTunables;
 struct GameField {
     engine::Camera& camera;
     engine::SpriteRenderer& background;
-    Field measures;
     float platformTop;  ///< the world y the footballer stands on
     FieldFollower& follower;
 };

@@ -1,4 +1,4 @@
-#include "scenes/home/LeaderboardPanel.h"
+#include "scenes/home/LeaderboardScreen.h"
 
 #include <string>
 
@@ -116,7 +116,7 @@ engine::Text& bestTimeCard(GameObject& parent, const char* name, const char* cap
 
 }  // namespace
 
-LeaderboardScreen& buildLeaderboardPanel(GameObject& area, HomeUIManager& home) {
+LeaderboardScreen& buildLeaderboardScreen(GameObject& area, HomeUIManager& home) {
     auto& screen = area.scene().create("LeaderboardScreen").addComponent<LeaderboardScreen>();
 
     auto ui = UiFactory::panel(area, "LeaderboardUI", {10, 15, 30, 255}, 0.0f);

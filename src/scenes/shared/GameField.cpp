@@ -1,4 +1,4 @@
-#include "scenes/game/GameField.h"
+#include "scenes/shared/GameField.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/FieldFollower.h"
+#include "gameplay/FieldMeasure.h"
 #include "scenes/SceneTunables.h"
 
 using engine::PhysicsLayer;
@@ -34,10 +35,8 @@ GameField buildGameField(engine::Scene& scene, const SceneTunables& tunables,
 
     auto& camera = scene.create("Main Camera").addComponent<engine::Camera>();
     camera.setOrthographicSize(tunables.number("camera.orthographic_size", 5.0f));
-    const float height = camera.orthographicSize();
-    const float width = height * static_cast<float>(engine.renderer().width()) /
-                        static_cast<float>(engine.renderer().height());
-    const Field measures{height, width};
+    const FieldMeasure measures = FieldMeasure::of(camera, engine.renderer());
+    const float height = measures.height;
 
     auto& background =
         scene.create("CurrentBackground").addComponent<engine::SpriteRenderer>(backgroundSprite);
@@ -51,5 +50,5 @@ GameField buildGameField(engine::Scene& scene, const SceneTunables& tunables,
     follower.borders = &borders;
     follower.background = &background;
     const float platformTop = 1.2f - height + 0.5f * tunables.number("borders.platform_height", 0.2f);
-    return {camera, background, measures, platformTop, follower};
+    return {camera, background, platformTop, follower};
 }

@@ -1,4 +1,4 @@
-#include "scenes/game/BallPrefab.h"
+#include "scenes/shared/BallPrefab.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace engine::Utf8 {
+namespace Utf8 {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
 
@@ -20,4 +20,4 @@ std::size_t length(std::string_view text);
 /// Removes the last code point (a malformed tail byte counts as one).
 void popBack(std::string& text);
 
-}  // namespace engine::Utf8
+}  // namespace Utf8

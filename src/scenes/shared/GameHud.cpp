@@ -1,4 +1,4 @@
-#include "scenes/game/GameHud.h"
+#include "scenes/shared/GameHud.h"
 
 #include "engine/GameObject.h"
 #include "engine/Vec2.h"

@@ -1,4 +1,4 @@
-#include "scenes/home/VerificationPanel.h"
+#include "scenes/home/VerifyUserPanel.h"
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
@@ -16,7 +16,7 @@ using engine::UiFactory;
 namespace Anchor = engine::Anchor;
 namespace Theme = engine::UiTheme;
 
-GameObject& buildVerificationPanel(GameObject& area) {
+GameObject& buildVerifyUserPanel(GameObject& area) {
     auto& panel = area.scene().create("VerifyUserPanel").addComponent<VerifyUserPanel>();
 
     auto layer = HomeStyle::modalLayer(area, "verifyuserUI");
