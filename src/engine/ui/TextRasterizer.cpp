@@ -76,7 +76,9 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
     Entry& entry = it->second;
     if (!inserted && entry.layout == layout) return {entry.texture.get(), entry.size};
 
+    entry.text = layout.text;
     entry.layout = layout;
+    entry.layout.text = entry.text;
     entry.texture.reset();
     entry.size = {};
     if (layout.text.empty() || layout.pixelSize <= 0) return {};
@@ -91,7 +93,7 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
     if (!face) return {};
     ++rasterizations_;
     TTF_SetFontWrappedAlign(face, layout.horizontalAlign);
-    SdlSurface surface(TTF_RenderUTF8_Blended_Wrapped(face, layout.text.c_str(),
+    SdlSurface surface(TTF_RenderUTF8_Blended_Wrapped(face, entry.text.c_str(),
                                                       SDL_Color{255, 255, 255, 255},
                                                       static_cast<Uint32>(std::max(0, layout.wrapWidth))));
     if (!surface) return {};
