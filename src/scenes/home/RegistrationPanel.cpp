@@ -81,10 +81,12 @@ void buildRegistrationPanel(GameObject& parent, OnlineUIManager& manager) {
          100,
          {kRight, row(1)},
          &InputFiendValue::remailField},
+        // The phone takes what is typed, separators included: the rule says when it is no 11-digit
+        // number, while dropping characters could turn a wrong number into another valid one.
         {"phoneField",
          "Phone (11 digits)",
-         ContentType::IntegerNumber,
-         11,
+         ContentType::Standard,
+         32,
          {kLeft, row(2)},
          &InputFiendValue::phoneField},
         {"addressField",
