@@ -1,5 +1,7 @@
 #include "driver/Driver.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -17,6 +19,7 @@
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Reachability.h"
+#include "engine/ui/Ui.h"
 #include "state/SuperSecured.h"
 
 namespace {
@@ -107,10 +110,7 @@ Driver::Json Driver::handle(const Json& command) {
             if (!button) throw CommandError("no button named " + textField(command, "name"));
             engine_.input().setButton(engine::Input::Source::Driver, *button, boolField(command, "down"));
         } else if (name == "key") {
-            // The keys a person presses for the system's back action, by their SDL key names.
-            const std::string key = textField(command, "name");
-            if (key != "Escape" && key != "AC Back") throw CommandError("no key named " + key);
-            engine_.input().pressBack();
+            pressKey(command);
         } else if (name == "get")
             answer = get(command);
         else if (name == "tree")
@@ -277,6 +277,21 @@ Driver::Json Driver::select(const Json& command) {
                  static_cast<int>(boundedField(command, "index", -1, 1e6)));
     advanceFrame();
     return Json::object();
+}
+
+void Driver::pressKey(const Json& command) {
+    // A key by its SDL name, as a person presses it: the focused control or a page on show takes it
+    // first; the back keys that nothing took are the system's back action.
+    const std::string key = textField(command, "name");
+    const SDL_Keycode code = SDL_GetKeyFromName(key.c_str());
+    if (code == SDLK_UNKNOWN) throw CommandError("no key named " + key);
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = code;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+    if (command.contains("shift") && boolField(command, "shift")) event.key.keysym.mod = KMOD_LSHIFT;
+    if (engine_.ui().handleEvent(event)) return;
+    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) engine_.input().pressBack();
 }
 
 Driver::Json Driver::place(const Json& command) {

@@ -74,12 +74,14 @@ class Ui {
     bool arrowKey(int direction);
 
     InputField* focusedField() const { return router_.focused(); }
-    void focus(InputField& field) { router_.focus(field); }
-    /// Ends the focused field's edit.
+    /// The control the keys go to first (an input field, a drop-down); nullptr for none.
+    Selectable* focusedControl() const { return router_.focusedControl(); }
+    void focus(Selectable& control) { router_.focus(control); }
+    /// Takes the focus away, ending the focused field's edit.
     void clearFocus() { router_.clearFocus(); }
-    /// The input field after `from` (before it when `backwards`) among those a person could click now,
-    /// in drawing order, wrapping around; nullptr when `from` is the only one.
-    InputField* neighbourField(const InputField& from, bool backwards) const;
+    /// The control that takes the keyboard after `from` (before it when `backwards`) among those a
+    /// person could click now, in drawing order, wrapping around; nullptr when `from` is the only one.
+    Selectable* neighbourControl(const Selectable& from, bool backwards) const;
 
     /// The topmost element that catches the pointer at a screen point, or nullptr.
     GameObject* elementAt(Vec2 screenPoint) const;
