@@ -62,6 +62,7 @@ class Dropdown : public Selectable {
     void setFocused(bool focused) override;
     bool focusedKey(std::int32_t keycode, std::uint16_t modifiers) override;
     bool keepsFocusFor(const Selectable& other) const override;
+    void collapse() override { hide(); }
     std::string_view kind() const override { return "dropdown"; }
     void draw(UiPainter& painter, const UiFrame& frame) override;
     void drawOverlay(UiPainter& painter, const UiFrame& frame) override;

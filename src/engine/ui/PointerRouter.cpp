@@ -164,6 +164,8 @@ bool PointerRouter::fieldKey(InputField& field, std::int32_t keycode, std::uint1
 
 void PointerRouter::focusNeighbour(bool backwards) {
     if (!focused_) return;
+    // An open list would cover the controls the focus moves to.
+    focused_->collapse();
     if (Selectable* next = ui_.neighbourControl(*focused_, backwards)) {
         focus(*next);
     } else {

@@ -64,6 +64,8 @@ class Selectable : public UiBehaviour {
     virtual bool focusedKey(std::int32_t /*keycode*/, std::uint16_t /*modifiers*/) { return false; }
     /// Whether a press on `other` leaves this control its focus (a row of its own open list).
     virtual bool keepsFocusFor(const Selectable& /*other*/) const { return false; }
+    /// Closes what the control opened over the others (a drop-down's list).
+    virtual void collapse() {}
     /// A frame around the control while it has the focus, so that a person sees where the keys go.
     void drawFocusMark(UiPainter& painter, const UiFrame& frame) const;
 

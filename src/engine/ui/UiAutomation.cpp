@@ -70,8 +70,10 @@ ElementDescription Ui::describe(const GameObject& object) const {
         if (!image->sprite().empty()) description.sprite = image->sprite();
         if (image->fillMethod() != FillMethod::Whole) description.value = image->fillAmount();
     }
-    if (const auto* control = object.getComponent<Selectable>())
+    if (const auto* control = object.getComponent<Selectable>()) {
         description.interactable = control->interactable();
+        if (control->takesKeyboardFocus()) description.focused = control->focused();
+    }
     if (const auto* dropdown = object.getComponent<Dropdown>()) {
         description.options = dropdown->options();
         description.value = dropdown->value();
