@@ -145,7 +145,8 @@ void GameApp::handleEvents(DeviceInput& devices) {
                 default:
                     break;
             }
-        } else if ((engine_->ui().focusedControl() || isArrowPress(event)) && engine_->ui().handleEvent(event)) {
+        } else if ((engine_->ui().focusedControl() || isArrowPress(event)) &&
+                   engine_->ui().handleEvent(event)) {
             // Keys for a focused control, and arrows that turn a page on show, do not also move the
             // footballer.
         } else if (!devices.handle(event)) {

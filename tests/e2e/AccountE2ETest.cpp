@@ -197,7 +197,8 @@ TEST_F(AccountE2E, TheRegistrationDropDownsWorkFromTheKeyboardAndEscapeClosesOnl
     key("Escape");
     key("Escape");
     game->ok({{"cmd", "step"}, {"frames", 2}});
-    EXPECT_TRUE(visible(*game, "registrationPanel")) << "the first Escape closed the list, the second the focus";
+    EXPECT_TRUE(visible(*game, "registrationPanel"))
+        << "the first Escape closed the list, the second the focus";
     key("Escape");
     game->ok({{"cmd", "step"}, {"frames", 2}});
     EXPECT_FALSE(visible(*game, "registrationPanel")) << "with nothing open, Escape closes the form";

@@ -146,8 +146,10 @@ class RealWindowHomeE2E : public RealWindowE2E {
   protected:
     std::vector<std::string> sceneArguments() const override {
         const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
-        return {"--scene", "0", "--set", "server.game_api=" + base + "/game/api/", "--set",
-                "server.web_api=" + base + "/web/api/", "--set", "server.web_root=" + base + "/"};
+        return {"--scene", "0",
+                "--set",   "server.game_api=" + base + "/game/api/",
+                "--set",   "server.web_api=" + base + "/web/api/",
+                "--set",   "server.web_root=" + base + "/"};
     }
     void beforeFirstFrame() override {
         Json values = {{"tnc", "1"}};
@@ -185,7 +187,9 @@ TEST_F(RealWindowShopE2E, TheArrowKeysTurnTheShopsPages) {
     game->ok({{"cmd", "tap"}, {"name", "StoreBtn"}});
     ASSERT_TRUE(until({{"all", {{{"visible", "PlayerSelectionUI"}}, {{"net_idle", true}}}}}));
     game->ok({{"cmd", "step"}, {"seconds", 1}});
-    const auto scrolled = [&] { return element("PlayerSelectionUIPages/Pages/Content")["anchored"][0].get<float>(); };
+    const auto scrolled = [&] {
+        return element("PlayerSelectionUIPages/Pages/Content")["anchored"][0].get<float>();
+    };
     ASSERT_FLOAT_EQ(scrolled(), 0.0f);
 
     key("Right");
@@ -214,7 +218,8 @@ TEST_F(RealWindowHomeE2E, TheRegistrationDropDownsTakeTheKeysAndEscapeClosesOnly
     EXPECT_TRUE(runUntil([](const Json& s) { return s["login"]["reg_month"] == "2"; }));
     key("Tab");
     key("Tab");
-    EXPECT_TRUE(runUntil([&](const Json&) { return focused("rpassField"); })) << "Tab left the drop-downs in order";
+    EXPECT_TRUE(runUntil([&](const Json&) { return focused("rpassField"); }))
+        << "Tab left the drop-downs in order";
 }
 
 }  // namespace

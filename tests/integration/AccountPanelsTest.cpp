@@ -243,17 +243,18 @@ TEST_F(AccountPanels, AnAvailabilityAnswerCountsOnlyForTheValueTheFieldHoldsNow)
         SCOPED_TRACE(check.field);
         std::atomic<bool> slowAnswered = false;
         const std::string earlier = check.earlier;
-        peer->on(check.path, [&slowAnswered, earlier](const httplib::Request& request, httplib::Response& response) {
-            const Fields sent = test::formFields(request.body);
-            if (!sent.empty() && sent.front().second == earlier) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-                response.status = 400;
-                response.set_content(R"({"type":"error","message":"taken"})", "application/json");
-                slowAnswered = true;
-                return;
-            }
-            response.set_content(R"({"type":"success","message":"free"})", "application/json");
-        });
+        peer->on(check.path,
+                 [&slowAnswered, earlier](const httplib::Request& request, httplib::Response& response) {
+                     const Fields sent = test::formFields(request.body);
+                     if (!sent.empty() && sent.front().second == earlier) {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                         response.status = 400;
+                         response.set_content(R"({"type":"error","message":"taken"})", "application/json");
+                         slowAnswered = true;
+                         return;
+                     }
+                     response.set_content(R"({"type":"success","message":"free"})", "application/json");
+                 });
         type(check.field, check.earlier);
         type(check.field, check.current);
         ASSERT_TRUE(untilAnswered(slowAnswered));

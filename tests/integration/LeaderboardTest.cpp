@@ -121,8 +121,10 @@ TEST_F(Leaderboard, EveryCellStaysInsideItsColumnWithTheLongestNamesAndTimes) {
     peer->answer(kLevels, 200, kThreeLevels);
     peer->answer(kBoard, 200,
                  board(kLevel2, row(longest.c_str(), 1, 123456, 59, 59, 999) + "," +
-                                    row("\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF \xD8\xB9\xD8\xA8\xD8\xAF\xD8\xA7\xD9\x84\xD9\x84\xD9\x87 "
-                                        "\xD8\xA7\xD9\x84\xD9\x85\xD8\xB5\xD8\xB1\xD9\x8A \xD8\xA7\xD9\x84\xD9\x83\xD8\xA8\xD9\x8A\xD8\xB1",
+                                    row("\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF "
+                                        "\xD8\xB9\xD8\xA8\xD8\xAF\xD8\xA7\xD9\x84\xD9\x84\xD9\x87 "
+                                        "\xD8\xA7\xD9\x84\xD9\x85\xD8\xB5\xD8\xB1\xD9\x8A "
+                                        "\xD8\xA7\xD9\x84\xD9\x83\xD8\xA8\xD9\x8A\xD8\xB1",
                                         2, 99999, 0, 1, 2)));
     open();
     ASSERT_TRUE(runUntil([&] { return boardShown(); }, 2.0f));

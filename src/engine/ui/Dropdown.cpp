@@ -7,8 +7,8 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/ui/Ui.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiPainter.h"
 

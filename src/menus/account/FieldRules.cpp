@@ -43,7 +43,8 @@ Outcome byLength(bool passed, bool empty, const char* emptyText, const char* fai
 std::string_view trimBlanks(std::string_view text) {
     constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
     const auto blankAtFront = [&] {
-        return !text.empty() && (text.front() == ' ' || text.front() == '\t' || text.starts_with(kNoBreakSpace));
+        return !text.empty() &&
+               (text.front() == ' ' || text.front() == '\t' || text.starts_with(kNoBreakSpace));
     };
     const auto blankAtBack = [&] {
         return !text.empty() && (text.back() == ' ' || text.back() == '\t' || text.ends_with(kNoBreakSpace));

@@ -102,8 +102,8 @@ void buildMessageOverlays(engine::Scene& scene) {
     info.rect.stretch({kTextSide, 60.0f}, {kTextSide, 80.0f});
     info.part.setBold(true);
     info.part.setShrinkToFit(true);
-    closeButton(manager, box.object, messageLayer, "msgBoxPanel", Anchor::kTopRight, {-kCloseInset, -kCloseInset},
-                kCloseSize);
+    closeButton(manager, box.object, messageLayer, "msgBoxPanel", Anchor::kTopRight,
+                {-kCloseInset, -kCloseInset}, kCloseSize);
     manager.msgBoxPanel = &messageLayer;
     manager.infoText = &info.part;
 }

@@ -118,8 +118,9 @@ void buildRegistrationPanel(GameObject& parent, OnlineUIManager& manager) {
         fields.push_back(&field);
     };
     // Tab follows the order of building: the rows above the drop-downs, the drop-downs, the passwords.
-    const auto passwords = std::find_if(std::begin(textFields), std::end(textFields),
-                                        [](const TextField& spec) { return spec.flag == &InputFiendValue::rpassField; });
+    const auto passwords =
+        std::find_if(std::begin(textFields), std::end(textFields),
+                     [](const TextField& spec) { return spec.flag == &InputFiendValue::rpassField; });
     std::for_each(std::begin(textFields), passwords, addTextField);
 
     AccountCard::caption(card, "StateCaption", "State", {kLeft, row(3) + 44.0f}, kColumn);

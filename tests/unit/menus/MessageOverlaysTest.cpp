@@ -9,9 +9,9 @@
 #include "engine/GameObject.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextRasterizer.h"
 #include "engine/ui/Ui.h"
-#include "engine/ui/Text.h"
 #include "menus/overlays/LocalAnimation.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
@@ -228,8 +228,10 @@ TEST_P(MessageBoxFit, TheRefusalOfAnEmptyRegistrationStaysInsideTheBoxClearOfThe
         ASSERT_NE(drawn.texture, nullptr);
         EXPECT_LE(drawn.size.y, text.size.y + 1.0f) << message;
         EXPECT_LE(drawn.size.x, text.size.x + 1.0f) << message;
-        EXPECT_EQ(area(bounds("closeMenu(msgBoxPanel)").intersection(text)), 0.0f) << "the close button covers no text";
-        EXPECT_FLOAT_EQ(area(bounds("MessageBox").intersection(text)), area(text)) << "the text lies inside the box";
+        EXPECT_EQ(area(bounds("closeMenu(msgBoxPanel)").intersection(text)), 0.0f)
+            << "the close button covers no text";
+        EXPECT_FLOAT_EQ(area(bounds("MessageBox").intersection(text)), area(text))
+            << "the text lies inside the box";
     }
     // At its full size the refusal would run out of the box.
     const engine::UiRect text = bounds("infoText");
