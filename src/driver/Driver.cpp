@@ -1,11 +1,11 @@
 #include "driver/Driver.h"
 
-#include <SDL.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -302,18 +302,13 @@ Driver::Json Driver::select(const Json& command) {
 }
 
 void Driver::pressKey(const Json& command) {
-    // A key by its SDL name, as a person presses it: the focused control or a page on show takes it
-    // first; the back keys that nothing took are the system's back action.
+    // The focused control or a page on show takes the key first; a back key that nothing took is the
+    // system's back action.
     const std::string key = textField(command, "name");
-    const SDL_Keycode code = SDL_GetKeyFromName(key.c_str());
-    if (code == SDLK_UNKNOWN) throw CommandError("no key named " + key);
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = code;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(code);
-    if (command.contains("shift") && boolField(command, "shift")) event.key.keysym.mod = KMOD_LSHIFT;
-    if (engine_.ui().handleEvent(event)) return;
-    if (code == SDLK_ESCAPE || code == SDLK_AC_BACK) engine_.input().pressBack();
+    const bool shift = command.contains("shift") && boolField(command, "shift");
+    const std::optional<bool> used = engine_.ui().pressNamedKey(key, shift);
+    if (!used) throw CommandError("no key named " + key);
+    if (!*used && (key == "Escape" || key == "AC Back")) engine_.input().pressBack();
 }
 
 Driver::Json Driver::place(const Json& command) {

@@ -108,6 +108,9 @@ class Ui {
     /// Focuses the input field, replaces its text as typing would, and ends the edit unless `endEdit`
     /// is false.
     std::optional<std::string> typeText(GameObject& element, std::string_view text, bool endEdit);
+    /// Presses the key with that SDL name (Shift held when `shift`) as a person does; nullopt when no key
+    /// has that name, otherwise whether the interface used it.
+    std::optional<bool> pressNamedKey(const std::string& name, bool shift);
     /// Chooses the drop-down's option `index`.
     std::optional<std::string> select(GameObject& element, int index);
 
