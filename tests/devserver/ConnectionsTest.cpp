@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -190,10 +189,10 @@ TEST(Connections, EveryRequestIsLoggedOnALineOfItsOwn) {
     for (auto& client : clients) client.join();
 
     std::istringstream log(server.errorOutput());
-    const std::regex line(R"(POST /game/api/(get_version 200|check_up 401))");
     int lines = 0;
     for (std::string text; std::getline(log, text);) {
-        EXPECT_TRUE(std::regex_match(text, line)) << text;
+        EXPECT_TRUE(text == "POST /game/api/get_version 200" || text == "POST /game/api/check_up 401")
+            << text;
         ++lines;
     }
     EXPECT_EQ(lines, 12 * 25);
