@@ -277,7 +277,8 @@ void InputField::draw(UiPainter& painter, const UiFrame& frame) {
         // clicks use are measured whenever the layout changed, not only when the shown part did.
         // Right-to-left runs put the caret of a later character further left.
         shownStops_ = painter.caretStops(*textComponent_, shown);
-        caretX_ = shownStops_.empty() ? 0.0f : shownStops_[std::min(caret - firstShown_, shownStops_.size() - 1)];
+        caretX_ =
+            shownStops_.empty() ? 0.0f : shownStops_[std::min(caret - firstShown_, shownStops_.size() - 1)];
         if (textComponent_->text() != shown) textComponent_->setText(std::move(shown));
         laidOut_ = full;
         laidOutCaret_ = caret;

@@ -17,9 +17,10 @@ bool within(char32_t c, char32_t from, char32_t to) { return c >= from && c <= t
 bool isHebrew(char32_t c) { return within(c, 0x0590, 0x05FF) || within(c, 0xFB1D, 0xFB4F); }
 
 bool isMark(char32_t c) {
-    return within(c, 0x0300, 0x036F) || within(c, 0x0591, 0x05BD) || c == 0x05BF || within(c, 0x05C1, 0x05C2) ||
-           within(c, 0x05C4, 0x05C5) || c == 0x05C7 || within(c, 0x0610, 0x061A) || within(c, 0x064B, 0x065F) ||
-           c == 0x0670 || within(c, 0x06D6, 0x06DC) || within(c, 0x06DF, 0x06E4) || within(c, 0x06E7, 0x06E8) ||
+    return within(c, 0x0300, 0x036F) || within(c, 0x0591, 0x05BD) || c == 0x05BF ||
+           within(c, 0x05C1, 0x05C2) || within(c, 0x05C4, 0x05C5) || c == 0x05C7 ||
+           within(c, 0x0610, 0x061A) || within(c, 0x064B, 0x065F) || c == 0x0670 ||
+           within(c, 0x06D6, 0x06DC) || within(c, 0x06DF, 0x06E4) || within(c, 0x06E7, 0x06E8) ||
            within(c, 0x06EA, 0x06ED) || within(c, 0xFE20, 0xFE2F);
 }
 
@@ -120,7 +121,8 @@ std::vector<Run> visualRuns(std::string_view line) {
     for (std::size_t i = 0; i < chars.size();) {
         std::size_t end = i;
         bool hebrew = false;
-        for (; end < chars.size() && chars[end].level == chars[i].level; ++end) hebrew = hebrew || chars[end].hebrew;
+        for (; end < chars.size() && chars[end].level == chars[i].level; ++end)
+            hebrew = hebrew || chars[end].hebrew;
         const bool rightToLeft = chars[i].level % 2 == 1;
         runs.push_back({chars[i].begin, chars[end - 1].end, rightToLeft,
                         rightToLeft ? (hebrew ? "Hebr" : "Arab") : "Zzzz"});
@@ -136,7 +138,8 @@ std::vector<Run> visualRuns(std::string_view line) {
             }
             std::size_t end = i;
             while (end < runs.size() && levels[end] >= level) ++end;
-            std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(end));
+            std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i),
+                         runs.begin() + static_cast<std::ptrdiff_t>(end));
             std::reverse(levels.begin() + static_cast<std::ptrdiff_t>(i),
                          levels.begin() + static_cast<std::ptrdiff_t>(end));
             i = end;

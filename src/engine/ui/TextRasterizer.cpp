@@ -7,9 +7,9 @@
 #include <cmath>
 #include <map>
 
-#include "utf8/Utf8.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/ui/TextDirection.h"
+#include "utf8/Utf8.h"
 
 namespace engine {
 
@@ -59,7 +59,8 @@ SdlSurface renderLine(TTF_Font* face, std::string_view line) {
         parts.push_back(std::move(drawn));
     }
     if (parts.empty() || width <= 0) return nullptr;
-    SdlSurface whole(SDL_CreateRGBSurfaceWithFormat(0, width, TTF_FontHeight(face), 32, SDL_PIXELFORMAT_ARGB8888));
+    SdlSurface whole(
+        SDL_CreateRGBSurfaceWithFormat(0, width, TTF_FontHeight(face), 32, SDL_PIXELFORMAT_ARGB8888));
     if (!whole) return nullptr;
     SDL_FillRect(whole.get(), nullptr, 0);
     int x = 0;
@@ -93,7 +94,9 @@ SdlSurface renderLines(TTF_Font* face, std::string_view text, int align) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!lines[i]) continue;
         const int room = width - lines[i]->w;
-        const int x = align == TTF_WRAPPED_ALIGN_CENTER ? room / 2 : align == TTF_WRAPPED_ALIGN_RIGHT ? room : 0;
+        const int x = align == TTF_WRAPPED_ALIGN_CENTER  ? room / 2
+                      : align == TTF_WRAPPED_ALIGN_RIGHT ? room
+                                                         : 0;
         SDL_SetSurfaceBlendMode(lines[i].get(), SDL_BLENDMODE_NONE);
         SDL_Rect at{x, skip * static_cast<int>(i), lines[i]->w, lines[i]->h};
         SDL_BlitSurface(lines[i].get(), nullptr, whole.get(), &at);
@@ -221,7 +224,8 @@ Vec2 TextRasterizer::measure(std::string_view text, int pixelSize, bool bold) {
     if (!face || text.empty()) return {0.0f, face ? static_cast<float>(TTF_FontHeight(face)) : 0.0f};
     if (TextDirection::hasRightToLeft(text)) {
         int width = 0;
-        for (const TextDirection::Run& run : TextDirection::visualRuns(text)) width += runWidth(face, text, run, run.end);
+        for (const TextDirection::Run& run : TextDirection::visualRuns(text))
+            width += runWidth(face, text, run, run.end);
         return {static_cast<float>(width), static_cast<float>(TTF_FontHeight(face))};
     }
     int width = 0;
@@ -252,12 +256,14 @@ std::vector<float> TextRasterizer::caretStops(std::string_view line, int pixelSi
     for (const std::size_t boundary : boundaries) {
         std::size_t holder = 0;
         for (std::size_t i = 0; i < runs.size(); ++i) {
-            const bool holds = boundary == 0 ? runs[i].begin == 0 : runs[i].begin < boundary && boundary <= runs[i].end;
+            const bool holds =
+                boundary == 0 ? runs[i].begin == 0 : runs[i].begin < boundary && boundary <= runs[i].end;
             if (holds) holder = i;
         }
         const TextDirection::Run& run = runs[holder];
         const int into = runWidth(face, line, run, std::clamp(boundary, run.begin, run.end));
-        stops.push_back(static_cast<float>(run.rightToLeft ? left[holder] + width[holder] - into : left[holder] + into));
+        stops.push_back(
+            static_cast<float>(run.rightToLeft ? left[holder] + width[holder] - into : left[holder] + into));
     }
     return stops;
 }

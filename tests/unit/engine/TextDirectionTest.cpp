@@ -22,8 +22,8 @@ const std::string kShalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
 std::vector<std::string> shown(std::string_view line) {
     std::vector<std::string> runs;
     for (const Run& run : visualRuns(line)) {
-        runs.push_back(std::string(line.substr(run.begin, run.end - run.begin)) + (run.rightToLeft ? "<" : ">") +
-                       run.script);
+        runs.push_back(std::string(line.substr(run.begin, run.end - run.begin)) +
+                       (run.rightToLeft ? "<" : ">") + run.script);
     }
     return runs;
 }
@@ -53,7 +53,8 @@ TEST(TextDirection, CaretsRunRightToLeftThroughARightToLeftWordAndJoinedLettersA
     engine::TextRasterizer texts(log);
     const std::vector<float> hebrew = texts.caretStops(kShalom, 40, false);
     ASSERT_EQ(hebrew.size(), 5u);
-    EXPECT_FLOAT_EQ(hebrew.front(), texts.measure(kShalom, 40, false).x) << "the first letter is at the right";
+    EXPECT_FLOAT_EQ(hebrew.front(), texts.measure(kShalom, 40, false).x)
+        << "the first letter is at the right";
     EXPECT_FLOAT_EQ(hebrew.back(), 0.0f);
     for (std::size_t i = 1; i < hebrew.size(); ++i) EXPECT_LT(hebrew[i], hebrew[i - 1]);
 
