@@ -163,7 +163,9 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
     Entry& entry = it->second;
     if (!inserted && entry.layout == layout) return {entry.texture.get(), entry.size};
 
+    entry.text = layout.text;
     entry.layout = layout;
+    entry.layout.text = entry.text;
     entry.texture.reset();
     entry.size = {};
     if (layout.text.empty() || layout.pixelSize <= 0) return {};
@@ -180,10 +182,10 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
     ++rasterizations_;
     TTF_SetFontWrappedAlign(face, layout.horizontalAlign);
     // Right-to-left text is shaped run by run; SDL_ttf shapes a whole block in one direction.
-    SdlSurface surface(layout.wrapWidth <= 0 && TextDirection::hasRightToLeft(layout.text)
-                           ? renderLines(face, layout.text, layout.horizontalAlign)
+    SdlSurface surface(layout.wrapWidth <= 0 && TextDirection::hasRightToLeft(entry.text)
+                           ? renderLines(face, entry.text, layout.horizontalAlign)
                            : SdlSurface(TTF_RenderUTF8_Blended_Wrapped(
-                                 face, layout.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                 face, entry.text.c_str(), SDL_Color{255, 255, 255, 255},
                                  static_cast<Uint32>(std::max(0, layout.wrapWidth)))));
     if (!surface) return {};
     if (surface->w > kMaxTextureSide || surface->h > kMaxTextureSide) {

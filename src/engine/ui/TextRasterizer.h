@@ -29,7 +29,7 @@ class TextRasterizer {
 
     /// What decides a text's pixels.
     struct Layout {
-        std::string text;
+        std::string_view text;  ///< only looked at during the call
         int pixelSize = 0;
         bool bold = false;
         int wrapWidth = 0;        ///< pixels; 0 breaks lines only at "\n"
@@ -72,6 +72,7 @@ class TextRasterizer {
     /// The open faces by pixel size and weight, with SDL_ttf's start and stop.
     struct Fonts;
     struct Entry {
+        std::string text;  ///< what `layout.text` views
         Layout layout;
         SdlTexture texture;
         Vec2 size;

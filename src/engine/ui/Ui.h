@@ -86,7 +86,7 @@ class Ui {
     /// The topmost element that catches the pointer at a screen point, or nullptr.
     GameObject* elementAt(Vec2 screenPoint) const;
     /// Whether an opaque element hides the whole screen, so that the world under it need not be drawn.
-    bool hidesWorld() const { return topCover(canvasesInOrder()).found; }
+    bool hidesWorld() const { return topCover(drawOrder()).found; }
     /// The nearest enabled control on the object or above it.
     Selectable* controlOf(const GameObject& object) const;
     /// The nearest enabled scroll area on the object or above it.
@@ -129,6 +129,8 @@ class Ui {
     };
     std::optional<Placement> placementOf(const GameObject& object) const;
     std::vector<Canvas*> canvasesInOrder() const;
+    /// The same order, in a list kept from frame to frame; valid until the next call.
+    const std::vector<Canvas*>& drawOrder() const;
     RectTransform* rectOf(const GameObject& object) const;
     /// Draws an element, then its active children in order from `firstChild`, then its overlays; the
     /// element's own parts are left out when it starts past its first child.
@@ -154,6 +156,8 @@ class Ui {
     Vec2 lastMouse_;
     std::unique_ptr<TextRasterizer> texts_;
     std::unique_ptr<ShapeCache> shapes_;
+    std::unique_ptr<UiPainter> painter_;          ///< for the renderer drawn last, kept with its buffers
+    mutable std::vector<Canvas*> drawOrder_;     ///< reused every frame
     PointerRouter router_;
     std::vector<Canvas*> canvases_;
     std::uint64_t canvasSerial_ = 0;
