@@ -531,6 +531,13 @@ float UiPainter::measureLine(const Text& style, std::string_view text) {
     return texts_.measure(text, pixelSize, style.bold()).x / canvasScale_;
 }
 
+std::vector<float> UiPainter::caretStops(const Text& style, std::string_view line) {
+    const int pixelSize = static_cast<int>(std::lround(style.fontSize() * canvasScale_));
+    std::vector<float> stops = texts_.caretStops(line, std::max(1, pixelSize), style.bold());
+    for (float& stop : stops) stop = canvasScale_ > 0.0f ? stop / canvasScale_ : 0.0f;
+    return stops;
+}
+
 void UiPainter::pushClip(const UiRect& screenRect) {
     SDL_Rect rect{static_cast<int>(std::floor(screenRect.min.x)),
                   static_cast<int>(std::floor(screenRect.min.y)), 0, 0};
