@@ -4,7 +4,8 @@
 // measured again right before each screen; each reads its own processor time over the same span.
 // - processor time, percent of one core, and frames a second, for the home menu, the shop, the
 //   leaderboard, play, and the game over with the ad panel;
-// - exec to the first frame shown, and the peak resident memory after every screen.
+// - exec to the first frame shown, at the first start and at restarts (which find the pictures' rasters
+//   kept on disk), and the peak resident memory after every screen.
 //
 // The window's program is run as a child: this program with --bare-window (the bare one), or the game in
 // automation mode with --window, whose paced steps report their processor time.
@@ -196,8 +197,11 @@ struct Stage {
     devserver_test::DevServerProcess server;
     std::unique_ptr<BareWindow> bare;
     std::vector<double> bareCpu;
+    /// Every launch plays in the same data folder, as restarts of the app do: the first starts without
+    /// the rasters kept on disk, the later ones with them.
+    TempFolder dataFolder;
     double gamePeak = 0.0;
-    double gameExecToFirstFrame = 0.0;
+    std::vector<double> gameExecToFirstFrame;
 
     Stage() {
         setenv("DISPLAY", display.name().c_str(), 1);
@@ -207,14 +211,14 @@ struct Stage {
     }
 
     /// The game logged in as a fresh account, on its home menu with the server's first answers in.
-    std::unique_ptr<DrivenGame> launch(TempFolder& folder) {
+    std::unique_ptr<DrivenGame> launch() {
         const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
         const std::string name = "bench" + std::to_string(accounts_++);
         const std::int64_t id = server.seedAccount({{"user_name", name}});
         const std::string token = server.login(name);
         const double spawnedAt = monotonicSeconds();
         auto game = std::make_unique<DrivenGame>(std::vector<std::string>{
-            "--window", "--data-dir", folder.path().string(), "--seed", "3", "--scene", "0", "--set",
+            "--window", "--data-dir", dataFolder.path().string(), "--seed", "3", "--scene", "0", "--set",
             "server.game_api=" + base + "/game/api/", "--set", "server.web_api=" + base + "/web/api/",
             "--set", "server.web_root=" + base + "/"});
         // The stored login is read when the first frame starts.
@@ -228,8 +232,7 @@ struct Stage {
                     {"attempts_left", "0"}}}});
         // The first frame is skipped while its scene starts; the second is shown.
         game->ok({{"cmd", "step"}, {"frames", 2}});
-        const double firstFrame = monotonicSeconds() - spawnedAt;
-        if (gameExecToFirstFrame == 0.0) gameExecToFirstFrame = firstFrame;
+        gameExecToFirstFrame.push_back(monotonicSeconds() - spawnedAt);
         settle(*game, 3.0);
         return game;
     }
@@ -269,8 +272,7 @@ template <typename Reach>
 void screen(benchmark::State& state, Reach reach) {
     Stage& stage = theStage();
     for (auto _ : state) {
-        TempFolder folder;
-        auto game = stage.launch(folder);
+        auto game = stage.launch();
         if (!reach(stage, *game)) {
             state.SkipWithError("the screen was not reached");
             break;
@@ -352,10 +354,17 @@ int main(int argc, char** argv) {
             "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms, peak %.0f MB\n",
             bare.empty() ? 0.0 : bare[bare.size() / 2], bare.size(), 1000.0 * stage->bare->execToFirstFrame,
             stage->bare->peak());
-        std::printf("game: exec to first frame %.0f ms (%.2fx bare), peak %.0f MB (%.2fx bare)\n",
-                    1000.0 * stage->gameExecToFirstFrame,
-                    stage->gameExecToFirstFrame / stage->bare->execToFirstFrame, stage->gamePeak,
-                    stage->gamePeak / stage->bare->peak());
+        const std::vector<double>& starts = stage->gameExecToFirstFrame;
+        const double bareStart = stage->bare->execToFirstFrame;
+        std::vector<double> restarts(starts.begin() + (starts.empty() ? 0 : 1), starts.end());
+        std::sort(restarts.begin(), restarts.end());
+        const double restart = restarts.empty() ? 0.0 : restarts[restarts.size() / 2];
+        std::printf(
+            "game: exec to first frame %.0f ms at the first start (%.2fx bare), %.0f ms on a restart (%.2fx "
+            "bare, median of %zu), peak %.0f MB (%.2fx bare)\n",
+            starts.empty() ? 0.0 : 1000.0 * starts[0], starts.empty() ? 0.0 : starts[0] / bareStart,
+            1000.0 * restart, restart / bareStart, restarts.size(), stage->gamePeak,
+            stage->gamePeak / stage->bare->peak());
     }
     ranStage.reset();
     benchmark::Shutdown();
