@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Reachability.h"
+#include "engine/ui/Ui.h"
 #include "state/SuperSecured.h"
 
 namespace {
@@ -117,10 +119,7 @@ Driver::Json Driver::handle(const Json& command) {
             if (!button) throw CommandError("no button named " + textField(command, "name"));
             engine_.input().setButton(engine::Input::Source::Driver, *button, boolField(command, "down"));
         } else if (name == "key") {
-            // The keys a person presses for the system's back action, by their SDL key names.
-            const std::string key = textField(command, "name");
-            if (key != "Escape" && key != "AC Back") throw CommandError("no key named " + key);
-            engine_.input().pressBack();
+            pressKey(command);
         } else if (name == "get")
             answer = get(command);
         else if (name == "tree")
@@ -300,6 +299,16 @@ Driver::Json Driver::select(const Json& command) {
                  static_cast<int>(boundedField(command, "index", -1, 1e6)));
     advanceFrame();
     return Json::object();
+}
+
+void Driver::pressKey(const Json& command) {
+    // The focused control or a page on show takes the key first; a back key that nothing took is the
+    // system's back action.
+    const std::string key = textField(command, "name");
+    const bool shift = command.contains("shift") && boolField(command, "shift");
+    const std::optional<bool> used = engine_.ui().pressNamedKey(key, shift);
+    if (!used) throw CommandError("no key named " + key);
+    if (!*used && (key == "Escape" || key == "AC Back")) engine_.input().pressBack();
 }
 
 Driver::Json Driver::place(const Json& command) {

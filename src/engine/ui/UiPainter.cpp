@@ -472,6 +472,8 @@ void UiPainter::drawText(const Text& text, const UiFrame& frame) {
     if (layout.pixelSize < 1) return;
     if (text.shrinkToFit() && !text.wrap())
         layout.fitWidth = std::max(1, static_cast<int>(frame.rect.size.x * canvasScale_));
+    if (text.shrinkToFit() && text.wrap())
+        layout.fitHeight = std::max(1, static_cast<int>(frame.rect.size.y * canvasScale_));
     const TextRasterizer::Raster raster = texts_.rasterFor(text, renderer_, layout);
     if (!raster.texture) return;
 
