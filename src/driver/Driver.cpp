@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Reachability.h"
+#include "engine/ui/Ui.h"
 #include "state/SuperSecured.h"
 
 namespace {
@@ -146,7 +148,8 @@ double Driver::pauseMs() const {
     // A paced run waits out the rest of its frame, and at least the pause asked for.
     const double toNextFrame =
         running_->paced
-            ? std::chrono::duration<double, std::milli>(running_->nextFrameAt - FrameRun::Clock::now()).count()
+            ? std::chrono::duration<double, std::milli>(running_->nextFrameAt - FrameRun::Clock::now())
+                  .count()
             : 0.0;
     return std::max(running_->pauseMs, toNextFrame);
 }
@@ -194,10 +197,7 @@ Driver::Json Driver::perform(const Json& command) {
         if (!button) throw CommandError("no button named " + textField(command, "name"));
         engine_.input().setButton(engine::Input::Source::Driver, *button, boolField(command, "down"));
     } else if (name == "key") {
-        // The keys a person presses for the system's back action, by their SDL key names.
-        const std::string key = textField(command, "name");
-        if (key != "Escape" && key != "AC Back") throw CommandError("no key named " + key);
-        engine_.input().pressBack();
+        pressKey(command);
     } else if (name == "get")
         answer = get(command);
     else if (name == "tree")
@@ -251,7 +251,8 @@ void Driver::startFrames(const Json& command) {
         if (command.contains("frames"))
             run.framesLeft = static_cast<long>(boundedField(command, "frames", 0, kMaxFrames));
         else if (command.contains("seconds"))
-            run.framesLeft = static_cast<long>(boundedField(command, "seconds", 0, kMaxFrames / 60.0) * 60.0 + 0.5);
+            run.framesLeft =
+                static_cast<long>(boundedField(command, "seconds", 0, kMaxFrames / 60.0) * 60.0 + 0.5);
         else
             throw CommandError("step needs \"frames\" or \"seconds\"");
         run.pauseMs = command.contains("wall_ms") ? boundedField(command, "wall_ms", 0, 1000) : 0.0;
@@ -372,6 +373,16 @@ Driver::Json Driver::select(const Json& command) {
                  static_cast<int>(boundedField(command, "index", -1, 1e6)));
     advanceFrame();
     return Json::object();
+}
+
+void Driver::pressKey(const Json& command) {
+    // The focused control or a page on show takes the key first; a back key that nothing took is the
+    // system's back action.
+    const std::string key = textField(command, "name");
+    const bool shift = command.contains("shift") && boolField(command, "shift");
+    const std::optional<bool> used = engine_.ui().pressNamedKey(key, shift);
+    if (!used) throw CommandError("no key named " + key);
+    if (!*used && (key == "Escape" || key == "AC Back")) engine_.input().pressBack();
 }
 
 Driver::Json Driver::place(const Json& command) {

@@ -88,7 +88,8 @@ class HttpClient {
     std::unique_ptr<HttpRequest> start(const HttpRequestSpec& spec, const std::string* formBody);
     /// The longest answer `spec` accepts: its own limit, never above the client's.
     std::size_t answerLimit(const HttpRequestSpec& spec) const {
-        return spec.maxAnswerBytes == 0 ? options_.maxBodyBytes : std::min(spec.maxAnswerBytes, options_.maxBodyBytes);
+        return spec.maxAnswerBytes == 0 ? options_.maxBodyBytes
+                                        : std::min(spec.maxAnswerBytes, options_.maxBodyBytes);
     }
     /// Ends `request` at once when it must not go out: no network, or a header that could smuggle in
     /// others. True when it did.
