@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/platform/DurableFiles.h"
+
 namespace engine {
 namespace {
 
