@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -153,6 +154,9 @@ int GameApp::runWindow() {
     DeviceInput devices(engine.input());
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    // Frames count whole milliseconds, the remainder carried into the next one: a recorded game's frame
+    // times then repeat often and its log stays small.
+    double carried = 0.0;
     while (!engine.quitRequested()) {
         handleEvents(devices);
         if (engine.keepScreenAwake())
@@ -161,9 +165,11 @@ int GameApp::runWindow() {
             SDL_EnableScreenSaver();
 
         const auto now = Clock::now();
-        const float elapsed = std::chrono::duration<float>(now - last).count();
+        carried += std::chrono::duration<double>(now - last).count();
         last = now;
-        engine.frame(elapsed);
+        const double wholeMilliseconds = std::floor(carried * 1000.0);
+        carried -= wholeMilliseconds / 1000.0;
+        engine.frame(static_cast<float>(wholeMilliseconds) / 1000.0f);
         presentFrame();
 
         const int rate = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;

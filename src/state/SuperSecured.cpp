@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/Utf8.h"
+#include "state/Base64.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/PreferenceStore.h"
 
@@ -71,42 +72,6 @@ std::string runCipher(EVP_CIPHER_CTX* context, const unsigned char* iv, std::str
         throw std::runtime_error("the preference cipher failed");
     }
     return output;
-}
-
-int base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-// Standard alphabet with "=" padding only; whitespace, line breaks and missing padding are refused.
-std::optional<std::string> decodeBase64(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::size_t padding = 0;
-    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
-    const std::string_view body = text.substr(0, text.size() - padding);
-    if (!std::all_of(body.begin(), body.end(), [](char c) { return base64Value(c) >= 0; })) {
-        return std::nullopt;
-    }
-    std::string bytes(text.size() / 4 * 3, '\0');
-    const int decoded =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (decoded < 0) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(decoded) - padding);
-    return bytes;
-}
-
-std::string encodeBase64(std::string_view bytes) {
-    std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
-    const int length =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
 }
 
 // Numbers read as the game's platform reads them: surrounding white space and a leading "+" allowed,
