@@ -11,7 +11,11 @@ CommandLine CommandLine::parse(int argc, char** argv, const std::filesystem::pat
     line.config = defaultConfig;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
-        if (option != "--port" && option != "--db" && option != "--config") {
+        if (option == "--accept-placements") {
+            line.acceptPlacements = true;
+            continue;
+        }
+        if (option != "--port" && option != "--db" && option != "--config" && option != "--replay-verifier") {
             throw std::invalid_argument("unknown option " + option);
         }
         if (i + 1 >= argc) throw std::invalid_argument(option + " needs a value");
@@ -22,6 +26,8 @@ CommandLine CommandLine::parse(int argc, char** argv, const std::filesystem::pat
             line.port = static_cast<int>(*port);
         } else if (option == "--db") {
             line.database = value;
+        } else if (option == "--replay-verifier") {
+            line.replayVerifier = value;
         } else {
             line.config = value;
         }

@@ -23,7 +23,8 @@ using namespace devserver;
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
-constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+// A game's record comes with its result: about 35 KB for ten minutes of play.
+constexpr std::size_t kMaxRequestBytes = 1024 * 1024;
 // Connections served at once, each on its own thread; more wait for one to end.
 constexpr std::size_t kMaxConnections = 1024;
 // Connections the kernel holds for us while every thread is busy accepting.

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr char kMagic[3] = {'K', 'R', 1};
+constexpr char kMagic[3] = {'K', 'R', static_cast<char>(ReplayLog::kFormVersion)};
 // Frame times of paced and driven runs are whole ticks of 1/60000 s (1 ms and 1/60 s both are), so
 // most frames store a small number instead of a float.
 constexpr float kTicksPerSecond = 60000.0f;

@@ -38,6 +38,8 @@ struct ReplayLog {
     static constexpr std::size_t kMaxEvents = 100000;
     /// No text form is longer than this.
     static constexpr std::size_t kMaxTextLength = 4u << 20;
+    /// The form of the text, as a client announces it to the server.
+    static constexpr std::int32_t kFormVersion = 1;
 
     std::uint64_t seed = 0;
     double startTime = 0.0;

@@ -10,6 +10,7 @@
 #include "menus/account/OnlineUIManager.h"
 #include "menus/home/HomeUIManager.h"
 #include "menus/overlays/MessageManager.h"
+#include "gameplay/ReplayLog.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
 #include "server/PendingResult.h"
@@ -139,6 +140,8 @@ engine::Task<> APIManager::startCompPlay() {
     if (locItem1 == 14 || locItem1 == 15) form.add("item1", locItem1);
     if (locItem2 == 16) form.add("item2", locItem2);
     form.add("device_id", "android" + deviceId);
+    // This client proves its result with a record of the game; a server that checks one may then insist.
+    form.add("replay_version", ReplayLog::kFormVersion);
     const std::optional<ServerRequest::Answer> reply =
         co_await sendCovered(*this, std::move(form), ServerTexts::kNoActiveInternet);
     if (!reply) co_return;
