@@ -11,8 +11,8 @@ CommandLine CommandLine::parse(int argc, char** argv, const std::filesystem::pat
     line.config = defaultConfig;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
-        if (option == "--accept-placements") {
-            line.acceptPlacements = true;
+        if (option == "--driven-clients") {
+            line.drivenClients = true;
             continue;
         }
         if (option != "--port" && option != "--db" && option != "--config" && option != "--replay-verifier") {

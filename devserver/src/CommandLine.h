@@ -6,22 +6,22 @@
 
 namespace devserver {
 
-/// keepup-devserver --port N --db FILE [--config FILE] [--replay-verifier FILE] [--accept-placements]
+/// keepup-devserver --port N --db FILE [--config FILE] [--replay-verifier FILE] [--driven-clients]
 struct CommandLine {
     int port = -1;
     std::filesystem::path database;
     std::filesystem::path config;
     /// The program that plays a game's record again; keepup-replay next to the server when not given.
     std::filesystem::path replayVerifier;
-    /// Records may carry the automation driver's placements of the ball and the footballer (tests that
-    /// steer a game from outside); a played game never does.
-    bool acceptPlacements = false;
+    /// The clients are the game under its automation driver (tests): a record may carry the driver's
+    /// placements of the ball and the footballer and run faster than real time, as a played game never does.
+    bool drivenClients = false;
 
     /// Throws std::invalid_argument with the reason.
     static CommandLine parse(int argc, char** argv, const std::filesystem::path& defaultConfig);
     static constexpr const char* kUsage =
         "usage: keepup-devserver --port N --db FILE [--config FILE] [--replay-verifier FILE] "
-        "[--accept-placements]";
+        "[--driven-clients]";
 };
 
 }  // namespace devserver

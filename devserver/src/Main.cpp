@@ -78,7 +78,10 @@ int main(int argc, char** argv) {
 
     try {
         Database database(line.database);
-        Services services(*settings, database);
+        const ResultChecks checks{
+            ReplayVerifier(line.replayVerifier.empty() ? ReplayVerifier::besideServer() : line.replayVerifier),
+            line.drivenClients};
+        Services services(*settings, database, checks);
         Gateway gateway(services);
         httplib::Server server;
         server.set_payload_max_length(kMaxRequestBytes);

@@ -18,7 +18,8 @@ class ServerGameFixture : public ::testing::Test {
     using Json = nlohmann::json;
 
     TempFolder folder;
-    devserver_test::DevServerProcess server;
+    /// The driver plays faster than real time and moves the ball by hand; the server is told so.
+    devserver_test::DevServerProcess server{{"--driven-clients"}};
 
     std::unique_ptr<DrivenGame> launch() {
         const std::string base = "http://127.0.0.1:" + std::to_string(server.port());

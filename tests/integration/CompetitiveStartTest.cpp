@@ -186,6 +186,7 @@ TEST_F(CompetitiveStart, TheStartSendsOnlyTheChosenBoostersAndTheDevice) {
         Fields expected{{"customer_id", "42"}};
         expected.insert(expected.end(), c.boosters.begin(), c.boosters.end());
         expected.emplace_back("device_id", device());
+        expected.emplace_back("replay_version", "1");  // the result will carry the game's record
         EXPECT_EQ(lastForm(kPlay), expected) << c.item1 << " " << c.item2;
         messages().closeMenu(*messages().msgBoxPanel);
     }
