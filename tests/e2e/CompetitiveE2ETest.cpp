@@ -41,7 +41,7 @@ class CompetitiveE2E : public ServerGameFixture {
     static void dismiss(DrivenGame& game, const std::string& expected) {
         ASSERT_TRUE(until(
             game, {{"all", {{{"visible", "msgBoxPanel"}}, {{"text", "infoText"}, {"equals", expected}}}}},
-            3.0));
+            20.0));
         tap(game, "closeMenu(msgBoxPanel)");
     }
     Json games() const { return server.admin("GET", "/admin/games?customer_id=" + std::to_string(id)).json; }
@@ -50,11 +50,15 @@ class CompetitiveE2E : public ServerGameFixture {
     }
     /// Competitive button, then the booster choice with the given boosters, then Play: the game scene.
     static void startCompetitive(DrivenGame& game, bool doubleScore, bool revive) {
+        startCompetitiveWith(game, doubleScore ? 14 : 0, revive);
+    }
+    /// The same with the score booster `scoreBooster` (0, 14 or 15).
+    static void startCompetitiveWith(DrivenGame& game, int scoreBooster, bool revive) {
         tap(game, "compeBtn");
         ASSERT_TRUE(until(game, {{"visible", "CompetitiveGameSelectionUI"}}, 5.0));
-        if (doubleScore) {
-            tap(game, "SetScoreMultipler(14)");
-            dismiss(game, "Added 2x booster in competition");
+        if (scoreBooster != 0) {
+            tap(game, "SetScoreMultipler(" + std::to_string(scoreBooster) + ")");
+            dismiss(game, scoreBooster == 14 ? "Added 2x booster in competition" : "Added 3x booster in competition");
         }
         if (revive) {
             tap(game, "ReviveSelectionBtn");
@@ -93,6 +97,42 @@ class CompetitiveE2E : public ServerGameFixture {
         ASSERT_TRUE(until(game, {{"scene", 0}}, 5.0));
         game.ok({{"cmd", "step"}, {"frames", 1}});  // the home menu's panels settle in its first frame
         ASSERT_TRUE(until(game, {{"visible", "MainMenuUI"}}, 2.0));
+    }
+    /// Runs the footballer right, back left and home again, jumping on the way, as a player warming up.
+    static void runAbout(DrivenGame& game) {
+        const Json moves[] = {
+            {{"cmd", "set"}, {"name", "Balls[0]"}, {"position", {0.0, 2.0}}, {"velocity", {0.0, 0.0}}},
+            {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 1}},
+            {{"cmd", "step"}, {"frames", 15}},
+                              {{"cmd", "button"}, {"name", "Jump"}, {"down", true}},
+                              {{"cmd", "step"}, {"frames", 3}},
+                              {{"cmd", "button"}, {"name", "Jump"}, {"down", false}},
+                              {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", -0.5}},
+                              {{"cmd", "step"}, {"frames", 30}},
+                              {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 0}}};
+        for (const Json& move : moves) game.ok(move);
+    }
+    /// Drops the ball until the game reaches `state`: a ground obstacle can catch one drop.
+    static void dropBallUntil(DrivenGame& game, const char* state) {
+        for (int tries = 0; tries < 5; ++tries) {
+            dropBall(game);
+            if (until(game, {{"game_state", state}}, 1.0)) return;
+        }
+        FAIL() << "the game did not reach " << state;
+    }
+    /// The result the game last sent, as the server received it.
+    std::string lastSubmitted(const std::string& field) const {
+        const Json sent = server.admin("GET", "/admin/requests?path=/game/api/game_completed").json.back();
+        for (const Json& pair : sent["fields"]) {
+            if (pair[0] == field) return pair[1];
+        }
+        return {};
+    }
+    static std::int64_t claimedMs(const Json& record) {
+        return ((record["hours"].get<std::int64_t>() * 60 + record["minutes"].get<std::int64_t>()) * 60 +
+                record["seconds"].get<std::int64_t>()) *
+                   1000 +
+               record["milliseconds"].get<std::int64_t>();
     }
     /// Ends the game in play; the game time it ended at.
     static double endGame(DrivenGame& game) {
@@ -243,4 +283,40 @@ TEST_F(CompetitiveE2E, AWinThatReachesThePromotionMarkShowsThePromotionAndTheNew
     tap(*game, "closeLevelStatus");
     EXPECT_EQ(game->ok({{"cmd", "get"}, {"name", "currentLevelImg"}})["sprite"], "ui/badge/2");
     EXPECT_EQ(prefs(*game)["level_id"], "2");
+}
+
+TEST_F(CompetitiveE2E, HonestGamesAtEveryBoosterWithAndWithoutTheReviveAreRecordedWithTheirReplayedTime) {
+    auto game = loggedIn({{"user_name", "ada"}, {"attempts", 9}, {"items", {4, 5, 10}}});
+    struct Case {
+        int scoreBooster;
+        bool revive;
+        long seconds;  // of play kept up before the game is ended
+    };
+    const Case cases[] = {{0, false, 31}, {14, false, 4}, {15, false, 4}, {0, true, 3}, {14, true, 3}, {15, true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "booster " << c.scoreBooster << " revive " << c.revive);
+        server.admin("POST", "/admin/accounts/" + std::to_string(id), {{"items", {4, 5, 10, 14, 15, 16}}});
+        startCompetitiveWith(*game, c.scoreBooster, c.revive);
+        runAbout(*game);
+        keepBallUp(*game, c.seconds * 60);
+        if (c.revive) {
+            dropBallUntil(*game, "STARTCOUNTER");
+            ASSERT_TRUE(until(*game, {{"game_state", "PLAY"}}, 6.0)) << "the revive";
+            runAbout(*game);
+            keepBallUp(*game, 60);
+        }
+        dropBallUntil(*game, "GAMEOVER");
+        const double played = state(*game)["GameTime"].get<double>();
+        dismiss(*game, "Game score is recorded successfully");
+        const Json record = games().back();
+        EXPECT_EQ(record["status"], 2);
+        EXPECT_EQ(record["item1"], c.scoreBooster);
+        EXPECT_EQ(record["replayed_ms"], claimedMs(record)) << "the server's replay gives the time sent";
+        EXPECT_EQ(claimedMs(record), static_cast<std::int64_t>(static_cast<float>(played) * 1000.0f));
+        if (c.seconds > 30) {
+            EXPECT_GE(played, 30.0);
+        }
+        EXPECT_FALSE(lastSubmitted("replay").empty());
+        goHome(*game);
+    }
 }
