@@ -17,9 +17,13 @@ class ServerGameFixture : public ::testing::Test {
   protected:
     using Json = nlohmann::json;
 
+    /// The driver plays faster than real time and moves the ball by hand; unless a test wants to see the
+    /// server refuse that, the server is told so.
+    explicit ServerGameFixture(const std::vector<std::string>& serverArgs = {"--driven-clients"})
+        : server(serverArgs) {}
+
     TempFolder folder;
-    /// The driver plays faster than real time and moves the ball by hand; the server is told so.
-    devserver_test::DevServerProcess server{{"--driven-clients"}};
+    devserver_test::DevServerProcess server;
 
     std::unique_ptr<DrivenGame> launch() {
         const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
