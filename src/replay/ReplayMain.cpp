@@ -37,7 +37,8 @@ Json frameState(engine::Engine& engine) {
                {"GameTime", UIManager::Instance ? UIManager::Instance->GameTime : 0.0f}};
     if (Ball::Instance && Ball::Instance->rb) {
         state["ball"] = {{"position", vec(Ball::Instance->gameObject().position())},
-                         {"velocity", vec(Ball::Instance->rb->velocity())}};
+                         {"velocity", vec(Ball::Instance->rb->velocity())},
+                         {"gravity_scale", Ball::Instance->rb->gravityScale()}};
     }
     if (PlayerController::Instance) {
         state["player"] = {{"position", vec(PlayerController::Instance->gameObject().position())}};
