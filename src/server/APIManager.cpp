@@ -1,3 +1,4 @@
+#include "menus/shop/ShopCatalogue.h"
 #include "server/APIManager.h"
 
 #include "engine/Engine.h"
@@ -92,6 +93,9 @@ void APIManager::resetLocalItem() {
 }
 
 void APIManager::applyServerItems(engine::JsonValue items) {
+    // An answer without a list says nothing about the items: it must not take them all away.
+    if (!items.isArray()) return;
+    std::array<bool, kItemCount> listed{};
     for (const engine::JsonValue& entry : items.elements()) {
         const std::optional<long long> n = entry.asInt();
         if (!n || *n < 1 || *n >= kItemCount) {
@@ -101,9 +105,30 @@ void APIManager::applyServerItems(engine::JsonValue items) {
                                             " in the server's item list");
             continue;
         }
+        listed[*n] = true;
         if (localItems[*n] == 0) SuperSecured::Set("item_" + std::to_string(*n), std::int32_t{1});
         localItems[*n] = 1;
     }
+    // The server's list is the truth: a flag it does not back (one set on the device, say) goes.
+    for (int n = 1; n < kItemCount; ++n) {
+        if (listed[n] || alwaysOwned(n) || SuperSecured::GetInt("item_" + std::to_string(n), 0) == 0) continue;
+        localItems[n] = 0;
+        SuperSecured::Set("item_" + std::to_string(n), std::int32_t{0});
+    }
+    keepChoicesOwned();
+}
+
+bool APIManager::alwaysOwned(int item) { return item == 4 || item == 5 || item == 10; }
+
+void APIManager::keepChoicesOwned() {
+    const auto fallBack = [](const char* key, std::int32_t byDefault, const auto& slots) {
+        const std::int32_t chosen = SuperSecured::GetInt(key, byDefault);
+        if (chosen < 1 || chosen > static_cast<std::int32_t>(slots.size())) return;
+        if (localItems[slots[static_cast<std::size_t>(chosen - 1)].item] == 0) SuperSecured::Set(key, byDefault);
+    };
+    fallBack("CurrentPlayer", 1, ShopCatalogue::kPlayers);
+    fallBack("CurrentBall", 1, ShopCatalogue::kBalls);
+    fallBack("CurrentBackground", 4, ShopCatalogue::kBackgrounds);
 }
 
 void APIManager::loadLoginState() {

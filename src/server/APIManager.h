@@ -54,10 +54,12 @@ class APIManager : public engine::Component {
     static void SetLocaltem();
     /// Clears the three boosters in memory and in storage.
     static void resetLocalItem();
-    /// Applies a server's list of owned item numbers (a JSON array) after `resetLocalItem`: each item
-    /// listed becomes owned, in memory and in storage. An entry that is not an item number (1…17) is
-    /// ignored and logged.
+    /// Takes over a server's list of owned item numbers (a JSON array), in memory and in storage: the
+    /// items it names are owned and every other one is not, but for the always-owned 4, 5 and 10; a
+    /// chosen footballer, ball or background no longer owned falls back to the default. An entry that is
+    /// not an item number (1…17) is ignored and logged.
     static void applyServerItems(engine::JsonValue items);
+    static bool alwaysOwned(int item);
 
     /// Fills the stored part of the login state from storage (start and forced logout).
     static void loadLoginState();
@@ -106,6 +108,7 @@ class APIManager : public engine::Component {
     void checkUpdate();
 
   private:
+    static void keepChoicesOwned();
     engine::Task<> askVersion();
     engine::Task<> registration();
     engine::Task<> login();

@@ -76,6 +76,29 @@ TEST_F(StoreRequests, TheStoreListPostsTheCustomerIdAndAppliesCoinsAndItemsThenO
     EXPECT_FALSE(shown(messages().msgBoxPanel));
 }
 
+TEST_F(StoreRequests, TheServersListIsTheTruthForEveryItemAndAChoiceNoLongerOwnedFallsBack) {
+    // Flags written on the device: a footballer of 300 coins, a ball and a background, all chosen.
+    for (const char* key : {"item_9", "item_12", "item_17", "item_2"}) store(key, "1");
+    store("CurrentPlayer", "5");
+    store("CurrentBall", "3");
+    store("CurrentBackground", "2");
+    peer->answer(kAccessStore, 200, storeAnswer("90", "[2, 7]"));
+    begin();
+    api().StoreBtn();
+    settle();
+
+    for (int item : {9, 12, 17}) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(APIManager::localItems[item], 0);
+        EXPECT_EQ(stored()["item_" + std::to_string(item)], "0");
+    }
+    for (int item : {2, 4, 5, 7, 10}) EXPECT_EQ(APIManager::localItems[item], 1) << item;
+    EXPECT_EQ(stored()["CurrentPlayer"], "1") << "footballer 5 is not owned: the default";
+    EXPECT_EQ(stored()["CurrentBall"], "1");
+    EXPECT_EQ(stored()["CurrentBackground"], "2") << "the owned background stays chosen";
+    EXPECT_TRUE(shown(&home().PlayerBuyBtns[3]->gameObject())) << "footballer 5 is for sale again";
+}
+
 TEST_F(StoreRequests, AStoreListWithTheSameBalanceLeavesTheStoredBalanceAsItWas) {
     store("coin_balance", "150");
     peer->answer(kAccessStore, 200, storeAnswer("150", "[]"));
