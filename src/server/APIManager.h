@@ -118,6 +118,11 @@ class APIManager : public engine::Component {
     engine::Task<> storeFollowUp(std::string body);
     engine::Task<> buyItem(std::string itemID);
     engine::Task<> buyFollowUp(std::string body);
+    /// After a buy whose answer was lost or refused: the shop takes coins and items from a new store
+    /// list, since the server may have charged and granted the item all the same. `lost` (the text shown
+    /// for the lost answer) says the answer never came, so the player hears that the buy may have gone
+    /// through.
+    engine::Task<> storeAfterBuy(std::optional<std::string> lost);
     engine::Task<> checkCompPlay();
     engine::Task<> startCompPlay();
     engine::Task<> overrideCompPlay();

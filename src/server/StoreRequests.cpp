@@ -19,6 +19,11 @@ constexpr char kViewingOffline[] = "No Internet Connection. You are viewing stor
 constexpr char kInvalidPurchase[] = "Invalid purchase";
 constexpr char kPurchaseError[] = "Purchase error";
 constexpr char kPurchased[] = "Purchased successfully";
+constexpr char kMayHaveGoneThrough[] =
+    "The purchase may have gone through. The shop now shows your coins and items as the server has them.";
+constexpr char kOpenAgainToSee[] =
+    " The purchase may have gone through: open the shop again once you are online to see your coins and "
+    "items as the server has them.";
 
 void showMessage(const std::string& text) {
     if (MessageManager::insta) MessageManager::insta->showMessageBox(text);
@@ -99,6 +104,7 @@ engine::Task<> APIManager::buyItem(std::string itemID) {
     if (answer.timedOut()) {
         showLoading(false);
         showMessage(ServerTexts::kNoInternet);
+        co_await storeAfterBuy(ServerTexts::kNoInternet);
         co_return;
     }
     if (answer.unauthorized()) {
@@ -116,6 +122,9 @@ engine::Task<> APIManager::buyItem(std::string itemID) {
             showMessage(ServerTexts::kNoActiveInternet);
         }
         showLoading(false);
+        // A refusal ("already owned", say) may mean the shop's copy is behind the server.
+        co_await storeAfterBuy(refusal.has("type") ? std::nullopt
+                                                   : std::optional<std::string>(ServerTexts::kNoActiveInternet));
         co_return;
     }
     // The follow-up runs inside this task, so the buy counts as under way until
@@ -146,4 +155,27 @@ engine::Task<> APIManager::buyFollowUp(std::string body) {
     applyServerItems(answer->items());
     showLoading(false);
     if (HomeUIManager::Instance) HomeUIManager::Instance->updateStoreUI();
+}
+
+engine::Task<> APIManager::storeAfterBuy(std::optional<std::string> lost) {
+    ServerRequest::Form form(serverURL + "access_store", ServerRequest::Access::Authorised);
+    form.addIfPresent("customer_id", clientID);
+    const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
+    if (answer.unauthorized()) {
+        resetData();
+        co_return;
+    }
+    const std::optional<StoreAnswer> store =
+        answer.succeeded() ? StoreAnswer::read(answer.body) : std::optional<StoreAnswer>();
+    if (!store) {
+        if (lost) showMessage(*lost + kOpenAgainToSee);
+        co_return;
+    }
+    SuperSecured::SetFloat("coin_balance", store->coinText());
+    currentCoins = store->coins();
+    resetLocalItem();
+    applyServerItems(store->items());
+    updateCoins();
+    if (HomeUIManager::Instance) HomeUIManager::Instance->updateStoreUI();
+    if (lost) showMessage(kMayHaveGoneThrough);
 }

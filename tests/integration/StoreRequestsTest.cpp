@@ -261,6 +261,42 @@ TEST_F(StoreRequests, ABuyThatTimesOutOrLosesItsConnectionSaysSo) {
     EXPECT_FLOAT_EQ(APIManager::currentCoins, 150.0f);
 }
 
+TEST_F(StoreRequests, ABuyWhoseAnswerIsLostOrRefusedAsOwnedShowsTheShopAsTheServerHasIt) {
+    struct Case {
+        const char* what;
+        bool lost;
+        int status;
+        const char* body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the answer never came", true, 0, "", "The purchase may have gone through"},
+        {"already owned", false, 400, R"({"type":"error","message":"You already own this item."})",
+         "You already own this item."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.lost)
+            peer->hold(kBuyItem);
+        else
+            peer->answer(kBuyItem, c.status, c.body);
+        // The server charged and granted the footballer all the same.
+        peer->answer(kAccessStore, 200, storeAnswer("50", "[7]"));
+        begin();
+        api().itmBuyButton("7");
+        ASSERT_TRUE(runUntil([&] { return received(kAccessStore).size() == 1; }, 25.0f));
+        settle();
+        EXPECT_TRUE(messageShows(c.message)) << messages().infoText->text();
+        EXPECT_FLOAT_EQ(APIManager::currentCoins, 50.0f);
+        EXPECT_EQ(stored()["coin_balance"], "50.000");
+        EXPECT_EQ(APIManager::localItems[7], 1);
+        EXPECT_FALSE(shown(&home().PlayerBuyBtns[1]->gameObject())) << "footballer 3 shows as owned";
+        if (c.lost) peer->releaseHeld();
+    }
+}
+
 TEST_F(StoreRequests, NothingIsSentOfflineWithoutAnItemOrWhileABuyIsUnderWay) {
     begin();
     engine->reachability().setOverride(false);
