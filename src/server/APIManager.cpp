@@ -25,7 +25,8 @@ std::int32_t APIManager::currentAttempt = 0;
 float APIManager::currentCoins = 0.0f;
 std::array<std::int32_t, APIManager::kItemCount> APIManager::localItems{};
 std::int32_t APIManager::locItem1 = 0, APIManager::locItem2 = 0;
-std::int32_t APIManager::locScoreID = 0, APIManager::locStatus = 0;
+std::int64_t APIManager::locScoreID = 0;
+std::int32_t APIManager::locStatus = 0;
 std::int32_t APIManager::locHour = 0, APIManager::locMin = 0, APIManager::locSec = 0,
              APIManager::locmiliSec = 0;
 std::int32_t APIManager::bestHour = 0, APIManager::bestMin = 0, APIManager::bestSec = 0,
@@ -43,10 +44,11 @@ void APIManager::resetStatics() {
         text->reset();
     }
     for (auto* number :
-         {&_level_id, &_rating, &currentAttempt, &locItem1, &locItem2, &locScoreID, &locStatus, &locHour,
-          &locMin, &locSec, &locmiliSec, &bestHour, &bestMin, &bestSec, &bestmiliSec, &levelButtonNo}) {
+         {&_level_id, &_rating, &currentAttempt, &locItem1, &locItem2, &locStatus, &locHour, &locMin, &locSec,
+          &locmiliSec, &bestHour, &bestMin, &bestSec, &bestmiliSec, &levelButtonNo}) {
         *number = 0;
     }
+    locScoreID = 0;
     currentCoins = 0.0f;
     localItems.fill(0);
     logOut = false;
@@ -141,7 +143,7 @@ void APIManager::loadLoginState() {
     loadText(user_name, "user_name");
     currentCoins = SuperSecured::GetFloat("coin_balance", 0.0f);
     currentAttempt = SuperSecured::GetInt("attempts_left", 0);
-    locScoreID = SuperSecured::GetInt("score_id", 0);
+    locScoreID = SuperSecured::GetId("score_id", 0);
     locStatus = SuperSecured::GetInt("status", 0);
     locHour = SuperSecured::GetInt("Hours", 0);
     locMin = SuperSecured::GetInt("Minutes", 0);

@@ -37,7 +37,8 @@ class APIManager : public engine::Component {
     static float currentCoins;
     static std::array<std::int32_t, kItemCount> localItems;
     static std::int32_t locItem1, locItem2;
-    static std::int32_t locScoreID, locStatus;
+    static std::int64_t locScoreID;
+    static std::int32_t locStatus;
     static std::int32_t locHour, locMin, locSec, locmiliSec;
     static std::int32_t bestHour, bestMin, bestSec, bestmiliSec;
     static std::optional<std::string> compBestScore;

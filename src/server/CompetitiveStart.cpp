@@ -51,9 +51,13 @@ void reportRefusal(const ServerRequest::Answer& answer) {
         return;
     }
     const engine::JsonValue data = refusal.data();
-    const auto scoreId = ServerEnvelope::integer(data.member("score_id"));
+    const auto scoreId = ServerEnvelope::id(data.member("score_id"));
     const auto status = ServerEnvelope::integer(data.member("status"));
-    if (!scoreId || status != 1) return;
+    if (!scoreId || status != 1) {
+        // The open record cannot be named back to the server: at least the player hears why no game starts.
+        if (const auto message = refusal.message()) ServerFeedback::message(*message);
+        return;
+    }
     if (PendingResult::pending() && APIManager::locScoreID == *scoreId) {
         // The open record is the game this device played and has not delivered yet: offering to cancel it
         // would throw the result away, so it is sent now instead.
@@ -159,7 +163,7 @@ engine::Task<> APIManager::startCompPlay() {
         co_return;
     }
     const engine::JsonValue data = opened.data();
-    const auto scoreId = ServerEnvelope::integer(data.member("score_id"));
+    const auto scoreId = ServerEnvelope::id(data.member("score_id"));
     const auto status = ServerEnvelope::integer(data.member("status"));
     const auto attempts = ServerEnvelope::integer(data.member("attempts_left"));
     if (!opened.typeIs("success") || !scoreId || !status || !attempts) {
@@ -167,7 +171,7 @@ engine::Task<> APIManager::startCompPlay() {
         co_return;
     }
     SuperSecured::Set("status", *status);
-    SuperSecured::Set("score_id", *scoreId);
+    SuperSecured::SetId("score_id", *scoreId);
     locScoreID = *scoreId;
     locStatus = *status;
     takeAttempts(*attempts);

@@ -213,6 +213,37 @@ TEST_F(CompetitiveStart, AnOpenedGameIsStoredAndTheGameSceneLoads) {
     EXPECT_FALSE(ContinueAPI::insta->isInvoking("checkupData")) << "no background request during a game";
 }
 
+TEST_F(CompetitiveStart, AScoreIdBeyondThirtyTwoBitsIsKeptWholeAndOneThatCannotBeUsedStillSaysWhy) {
+    peer->answer(kAccess, 200, grant(R"({"attempts_left":3,"items":[4,5,10]})"));
+    peer->answer(kPlay, 200, grant(R"({"score_id":9007199254740993,"status":1,"attempts_left":2})"));
+    launch();
+    accessCheck();
+    ASSERT_TRUE(choiceShown());
+    APIManager::insta->startCompBtn();
+    ASSERT_TRUE(runUntil([&] { return engine->scenes().activeIndex() == 1; }, 3.0f));
+    EXPECT_EQ(APIManager::locScoreID, 9007199254740993);
+    EXPECT_EQ(stored().at("score_id"), "9007199254740993");
+    const engine::HttpFields result = PendingResult::form("http://unused/").fields();
+    EXPECT_EQ(result.at(1).name, "score_id");
+    EXPECT_EQ(result.at(1).value, "9007199254740993") << "the result names it whole";
+    APIManager::locStatus = 0;
+    APIManager::loadLoginState();
+    EXPECT_EQ(APIManager::locScoreID, 9007199254740993) << "read back whole after a restart";
+
+    for (const char* id : {"\"91\"", "-4", "1.5", "99999999999999999999"}) {
+        SCOPED_TRACE(id);
+        TearDown();
+        SetUp();
+        peer->answer(kAccess, 409,
+                     std::string(R"({"type":"error","message":"You have an unfinished competitive game.",)") +
+                         R"("error_code":"641","data":{"score_id":)" + id + R"(,"status":1}})");
+        launch();
+        accessCheck();
+        EXPECT_FALSE(overrideShown());
+        EXPECT_EQ(shownMessage(), "You have an unfinished competitive game.");
+    }
+}
+
 TEST_F(CompetitiveStart, ARefusedStartClosesTheChoiceAndChangesNothing) {
     struct Case {
         int status;
