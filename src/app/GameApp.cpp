@@ -28,6 +28,11 @@ namespace {
 
 std::uint64_t seedFor(const CommandLine& line) { return line.seed ? *line.seed : std::random_device{}(); }
 
+bool isArrowPress(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN &&
+           (event.key.keysym.sym == SDLK_LEFT || event.key.keysym.sym == SDLK_RIGHT);
+}
+
 }  // namespace
 
 GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::load(line)) {
@@ -40,6 +45,7 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
         seedFor(line_), line_.drive ? engine::LinkOpener::Mode::Record : engine::LinkOpener::Mode::Open);
     engine::Engine& engine = *engine_;
     engine.log().setEcho(true);
+    engine.log().write("shipped files from " + engine::installRoot().string());
     store_ = engine::openPreferenceStoreRecovering(settings_.dataDir / "preferences.sqlite", engine.log());
     engine::DeviceIdSources deviceSources;
     deviceSources.fallbackFile = settings_.dataDir / "device-id";
@@ -80,7 +86,7 @@ int GameApp::run() { return line_.drive ? runDriven() : runWindow(); }
 void GameApp::renderFrame() {
     engine::Renderer& renderer = engine_->renderer();
     renderer.beginFrame();
-    renderer.renderWorld();
+    if (!engine_->ui().hidesWorld()) renderer.renderWorld();
     engine_->ui().draw(renderer.sdl(), &renderer.textures());
 }
 
@@ -141,8 +147,10 @@ void GameApp::handleEvents(DeviceInput& devices) {
                 default:
                     break;
             }
-        } else if (engine_->ui().focusedField() && engine_->ui().handleEvent(event)) {
-            // Typing into a field does not also move the footballer.
+        } else if ((engine_->ui().focusedControl() || isArrowPress(event)) &&
+                   engine_->ui().handleEvent(event)) {
+            // Keys for a focused control, and arrows that turn a page on show, do not also move the
+            // footballer.
         } else if (!devices.handle(event)) {
             engine_->ui().handleEvent(event);
         }

@@ -90,6 +90,7 @@ void Engine::runFrame() {
     ++time_.frameCount;
     input_->beginFrame();
     http_->poll();
+    links_->poll();
     runStarts();
     runFixedSteps();
     forEachActiveComponent([](Component& component) { component.update(); });

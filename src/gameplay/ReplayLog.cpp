@@ -1,12 +1,11 @@
 #include "gameplay/ReplayLog.h"
 
-#include <zlib.h>
-
 #include <bit>
 #include <cmath>
 #include <cstring>
 
-#include "state/Base64.h"
+#include "engine/Base64.h"
+#include "engine/Deflate.h"
 
 namespace {
 
@@ -235,39 +234,6 @@ ReplayEvent readEvent(Reader& in, std::uint32_t earliest, std::size_t frames) {
     return event;
 }
 
-std::string deflate(const std::string& raw) {
-    uLongf length = compressBound(raw.size());
-    std::string packed(length, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(raw.data()),
-                  raw.size(), Z_BEST_COMPRESSION) != Z_OK) {
-        return {};
-    }
-    packed.resize(length);
-    return packed;
-}
-
-std::optional<std::string> inflate(const std::string& packed) {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return std::nullopt;
-    std::string raw;
-    char chunk[1 << 15];
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = static_cast<uInt>(packed.size());
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = ::inflate(&stream, Z_NO_FLUSH);
-        raw.append(chunk, sizeof chunk - stream.avail_out);
-        if (raw.size() > kMaxRawLength) status = Z_DATA_ERROR;
-        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) status = Z_DATA_ERROR;
-    }
-    const bool whole = status == Z_STREAM_END && stream.avail_in == 0;
-    inflateEnd(&stream);
-    if (!whole) return std::nullopt;
-    return raw;
-}
-
 }  // namespace
 
 double ReplayLog::realSeconds() const {
@@ -308,14 +274,14 @@ std::string ReplayLog::encode() const {
     for (const auto& [first, length] : runs) writeFrame(out, frames[first], length);
     out.varint(events.size());
     for (const ReplayEvent& event : events) writeEvent(out, event);
-    return encodeBase64(deflate(out.bytes()));
+    return engine::Base64::encode(engine::Deflate::compress(out.bytes()));
 }
 
 std::optional<ReplayLog> ReplayLog::decode(std::string_view text) {
     if (text.empty() || text.size() > kMaxTextLength) return std::nullopt;
-    const std::optional<std::string> packed = decodeBase64(text);
+    const std::optional<std::string> packed = engine::Base64::decode(text);
     if (!packed) return std::nullopt;
-    const std::optional<std::string> raw = inflate(*packed);
+    const std::optional<std::string> raw = engine::Deflate::decompress(*packed, kMaxRawLength);
     if (!raw) return std::nullopt;
     try {
         Reader in(*raw);

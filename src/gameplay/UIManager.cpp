@@ -19,9 +19,11 @@
 #include "gameplay/GameTimeText.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/ReplayRecorder.h"
+#include "gameplay/SceneIndex.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
+#include "server/ServerFeedback.h"
 #include "state/SuperSecured.h"
 
 UIManager* UIManager::Instance = nullptr;
@@ -40,7 +42,7 @@ void UIManager::awake() {
     startDateNoted = false;
     ResetUIs();
     SetGameStartCounter();
-    if (MessageManager::insta) MessageManager::insta->loadingShow(false);
+    ServerFeedback::hideLoading();
 }
 
 void UIManager::onDestroy() {
@@ -134,7 +136,7 @@ void UIManager::RestartBtn() {
     if (AdServer::insta)
         AdServer::insta->checkAdLoading();
     else
-        engine().scenes().loadScene(1);
+        engine().scenes().loadScene(kGameScene);
 }
 
 void UIManager::HomeBtn() {
@@ -147,7 +149,7 @@ void UIManager::HomeBtn() {
     APIManager::locItem2 = 0;
     APIManager::locItem1 = 0;
     playEffect(clickSound, 1.0f);
-    engine().scenes().loadScene(0);
+    engine().scenes().loadScene(kHomeScene);
 }
 
 std::string UIManager::GetGameOverTimeFormate(float time) {

@@ -6,12 +6,12 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Utf8.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiPainter.h"
+#include "utf8/Utf8.h"
 
 namespace engine {
 
@@ -156,11 +156,11 @@ void InputField::activate() {
 }
 
 void InputField::deactivate() {
-    if (focused_) ui().clearFocus();
+    if (focused()) ui().clearFocus();
 }
 
 void InputField::setFocused(bool focused) {
-    focused_ = focused;
+    Selectable::setFocused(focused);
     if (!focused && !composition_.empty()) {
         composition_.clear();
         refreshShown();
@@ -293,7 +293,8 @@ void InputField::draw(UiPainter& painter, const UiFrame& frame) {
 }
 
 void InputField::drawOverlay(UiPainter& painter, const UiFrame& frame) {
-    if (!focused_ || !textComponent_ || !textComponent_->gameObject().activeInHierarchy()) return;
+    drawFocusMark(painter, frame);
+    if (!focused() || !textComponent_ || !textComponent_->gameObject().activeInHierarchy()) return;
     const UiFrame textFrame = textComponent_->rectTransform().frameIn(frame);
     const float height = textComponent_->fontSize() * 1.15f;
     const float y = textFrame.rect.center().y - height * 0.5f;

@@ -76,7 +76,9 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
     Entry& entry = it->second;
     if (!inserted && entry.layout == layout) return {entry.texture.get(), entry.size};
 
+    entry.text = layout.text;
     entry.layout = layout;
+    entry.layout.text = entry.text;
     entry.texture.reset();
     entry.size = {};
     if (layout.text.empty() || layout.pixelSize <= 0) return {};
@@ -87,11 +89,12 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
         if (wide > static_cast<float>(layout.fitWidth))
             pixelSize = std::max(1, static_cast<int>(std::floor(pixelSize * layout.fitWidth / wide)));
     }
+    if (layout.fitHeight > 0 && layout.wrapWidth > 0) pixelSize = sizeFittingHeight(layout, pixelSize);
     TTF_Font* face = fonts_->get(pixelSize, layout.bold, log_);
     if (!face) return {};
     ++rasterizations_;
     TTF_SetFontWrappedAlign(face, layout.horizontalAlign);
-    SdlSurface surface(TTF_RenderUTF8_Blended_Wrapped(face, layout.text.c_str(),
+    SdlSurface surface(TTF_RenderUTF8_Blended_Wrapped(face, entry.text.c_str(),
                                                       SDL_Color{255, 255, 255, 255},
                                                       static_cast<Uint32>(std::max(0, layout.wrapWidth))));
     if (!surface) return {};
@@ -104,6 +107,28 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
     entry.size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
     return {entry.texture.get(), entry.size};
+}
+
+int TextRasterizer::sizeFittingHeight(const Layout& layout, int pixelSize) {
+    const auto fits = [&](int size) {
+        return wrappedHeight(layout.text, size, layout.bold, layout.wrapWidth) <=
+               static_cast<float>(layout.fitHeight);
+    };
+    if (fits(pixelSize)) return pixelSize;
+    // Heights grow with the size, so the largest size that fits is found by halving.
+    int low = 1;
+    int high = pixelSize;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
+}
+
+TextRasterizer::Raster TextRasterizer::lastRaster(const Text& owner) const {
+    const auto found = entries_.find(&owner);
+    if (found == entries_.end()) return {};
+    return {found->second.texture.get(), found->second.size};
 }
 
 Vec2 TextRasterizer::measure(std::string_view text, int pixelSize, bool bold) {

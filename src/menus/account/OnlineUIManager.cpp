@@ -5,7 +5,7 @@
 #include "engine/SceneManager.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/ui/Dropdown.h"
-#include "gameplay/PlayState.h"
+#include "gameplay/SceneIndex.h"
 #include "menus/account/DateOfBirth.h"
 #include "menus/home/HomeUIManager.h"
 #include "server/APIManager.h"
@@ -49,13 +49,13 @@ void OnlineUIManager::playClick() {
     if (HomeUIManager::Instance) HomeUIManager::Instance->playClick();
 }
 
-bool OnlineUIManager::online() { return ContinueAPI::insta && ContinueAPI::insta->checkbasicInternet(true); }
+bool OnlineUIManager::online() { return ContinueAPI::online(true); }
 
 void OnlineUIManager::AcceptTnc() {
     playClick();
     SuperSecured::Set("tnc", std::int32_t{1});
     APIManager::isTutorial = true;
-    engine().scenes().loadScene(PlayState::kTutorialScene);
+    engine().scenes().loadScene(kTutorialScene);
 }
 
 void OnlineUIManager::rejectTnC() {
@@ -135,7 +135,10 @@ void OnlineUIManager::overidePlayBtn() {
 
 void OnlineUIManager::LoadYearsDropDown() {
     if (!YearDD || !MonthDD || !DayDD) return;
-    YearDD->setOptions(DateOfBirth::yearList(MinYear, DateOfBirth::currentYear()));
+    const int thisYear = DateOfBirth::currentYear();
+    YearDD->setOptions(DateOfBirth::yearList(MinYear, thisYear));
+    // The list starts at its first year, but opens where most players find theirs.
+    YearDD->setLikelyOption(thisYear - DateOfBirth::kLikelyAge - MinYear);
     MonthDD->setValue(0);
     DayDD->setOptions(GetDayList(MonthDD->value()));
 }

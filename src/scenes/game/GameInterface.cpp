@@ -11,7 +11,7 @@
 #include "engine/ui/UiTheme.h"
 #include "gameplay/ScoreManager.h"
 #include "gameplay/UIManager.h"
-#include "scenes/game/GameHud.h"
+#include "scenes/shared/GameHud.h"
 
 using engine::GameObject;
 using engine::Vec2;
