@@ -21,9 +21,18 @@ std::optional<std::int64_t> openGame(Transaction& tx, std::int64_t accountId) {
     return q.integer(0);
 }
 
-Answer unfinishedGame(std::int64_t scoreId) {
+// The open game's boosters and device come with it, so that the device that opened it and never heard
+// back can play it.
+Answer unfinishedGame(Transaction& tx, std::int64_t scoreId) {
+    Statement q(tx.handle(), "SELECT item1, item2, device_id FROM games WHERE id = ?", scoreId);
+    q.step();
     return Answer::error(409, "You have an unfinished competitive game. Override it to start a new one.",
-                         "641", Json{{"score_id", scoreId}, {"status", Competitive::kOpen}});
+                         "641",
+                         Json{{"score_id", scoreId},
+                              {"status", Competitive::kOpen},
+                              {"item1", q.integer(0)},
+                              {"item2", q.integer(1)},
+                              {"device_id", q.text(2)}});
 }
 
 // The one form of game record this server plays.
@@ -82,7 +91,7 @@ Answer Competitive::access(std::int64_t accountId) {
     return db_.transaction([&](Transaction& tx) {
         auto account = AccountRecord::load(tx, accountId);
         if (!account) return Answer::unauthenticated();
-        if (auto open = openGame(tx, accountId)) return unfinishedGame(*open);
+        if (auto open = openGame(tx, accountId)) return unfinishedGame(tx, *open);
         return Answer::success(
             Json{{"attempts_left", account->attempts}, {"items", OwnedItems::list(tx, accountId)}});
     });
@@ -125,7 +134,7 @@ Answer Competitive::play(std::int64_t accountId, const FormBody& form) {
         if (!account->verified) {
             return Answer::error(403, "Please verify your email address before playing competitive games.");
         }
-        if (auto open = openGame(tx, accountId)) return unfinishedGame(*open);
+        if (auto open = openGame(tx, accountId)) return unfinishedGame(tx, *open);
         if (account->attempts <= 0) return Answer::error(403, "You have no competitive attempts left.");
         for (int booster : {item1, item2}) {
             if (booster != 0 && !OwnedItems::owns(tx, accountId, booster)) {

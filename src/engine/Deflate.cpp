@@ -7,8 +7,8 @@ namespace engine::Deflate {
 std::string compress(std::string_view raw) {
     uLongf length = compressBound(raw.size());
     std::string packed(length, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(raw.data()),
-                  raw.size(), Z_BEST_COMPRESSION) != Z_OK) {
+    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &length,
+                  reinterpret_cast<const Bytef*>(raw.data()), raw.size(), Z_BEST_COMPRESSION) != Z_OK) {
         return {};
     }
     packed.resize(length);

@@ -292,7 +292,8 @@ std::optional<ReplayLog> ReplayLog::decode(std::string_view text) {
         log.seed = in.fixed(8);
         log.startTime = in.real64();
         log.startAccumulator = in.real64();
-        if (log.startTime < 0.0 || log.startAccumulator < 0.0 || log.startAccumulator > 1.0) return std::nullopt;
+        if (log.startTime < 0.0 || log.startAccumulator < 0.0 || log.startAccumulator > 1.0)
+            return std::nullopt;
         log.screenWidth = static_cast<int>(in.varint(kMaxScreen));
         log.screenHeight = static_cast<int>(in.varint(kMaxScreen));
         log.player = static_cast<int>(in.varint(64));

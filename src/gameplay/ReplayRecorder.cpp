@@ -64,8 +64,8 @@ void ReplayRecorder::noteFrame() {
         resize.height = height;
         log_.events.push_back(resize);
     }
-    log_.frames.push_back({engine.time().unscaledDeltaTime, engine.time().deltaTime,
-                           engine.input().frameControls()});
+    log_.frames.push_back(
+        {engine.time().unscaledDeltaTime, engine.time().deltaTime, engine.input().frameControls()});
 }
 
 void ReplayRecorder::noteEvent(ReplayEvent::Kind kind, bool value) {

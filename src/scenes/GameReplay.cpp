@@ -59,9 +59,7 @@ std::size_t busiestSecond(const ReplayLog& log) {
     return busiest;
 }
 
-bool finalGameOver() {
-    return GameManager::CurrentGameState == GameManager::GameStates::GAMEOVER;
-}
+bool finalGameOver() { return GameManager::CurrentGameState == GameManager::GameStates::GAMEOVER; }
 
 }  // namespace
 

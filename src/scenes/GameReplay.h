@@ -12,10 +12,10 @@ class Engine;
 
 /// What a recorded competitive game came to when it was played again.
 struct ReplayOutcome {
-    bool ended = false;       ///< it reached its final game over
-    float gameTime = 0.0f;    ///< the score time at game over, or at the end of the log
-    GameTimeParts parts;      ///< `gameTime` as the result's time parts
-    double realSeconds = 0.0; ///< the real time its frames claim
+    bool ended = false;        ///< it reached its final game over
+    float gameTime = 0.0f;     ///< the score time at game over, or at the end of the log
+    GameTimeParts parts;       ///< `gameTime` as the result's time parts
+    double realSeconds = 0.0;  ///< the real time its frames claim
     std::size_t frames = 0;
     std::size_t placements = 0;
     /// The most frames that fall in one second of play: a paced game shows about 60, a game slowed by

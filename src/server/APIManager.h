@@ -96,6 +96,8 @@ class APIManager : public engine::Component {
     void startCompBtn();
     /// Cancels the unfinished record the server reported.
     void overridePlayBtn();
+    /// Plays the open game the override panel offers: this device's own, whose start answer was lost.
+    void playOpenGame();
     /// Sends the finished competitive game's result; the result stays stored until the server records it.
     void submitScoreBtn();
 

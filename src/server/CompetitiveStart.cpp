@@ -26,10 +26,13 @@ constexpr char kOverridden[] = "Your last game has been overwritten and is now c
 constexpr char kStillSending[] =
     "Your last competitive game is still being sent. Please try again in a moment.";
 
-void showOverridePanel(bool show) {
+void hideOverridePanel() {
     if (OnlineUIManager::insta && OnlineUIManager::insta->overidePanel)
-        OnlineUIManager::insta->overidePanel->setActive(show);
+        OnlineUIManager::insta->overidePanel->setActive(false);
 }
+
+/// The boosters of the open game the override panel offers to play.
+std::int32_t openItem1 = 0, openItem2 = 0;
 
 void takeAttempts(std::int32_t attempts) {
     if (attempts == APIManager::currentAttempt) return;
@@ -58,7 +61,10 @@ void reportRefusal(const ServerRequest::Answer& answer) {
         if (const auto message = refusal.message()) ServerFeedback::message(*message);
         return;
     }
-    if (PendingResult::pending() && APIManager::locScoreID == *scoreId) {
+    // What storage holds, not memory: an earlier 641 also puts its record in memory.
+    const bool waitsHere =
+        SuperSecured::GetInt("status", 0) == 1 && SuperSecured::GetId("score_id", 0) == *scoreId;
+    if (waitsHere) {
         // The open record is the game this device played and has not delivered yet: offering to cancel it
         // would throw the result away, so it is sent now instead.
         if (ContinueAPI::insta) ContinueAPI::insta->startPendingScoreUpdate();
@@ -67,7 +73,13 @@ void reportRefusal(const ServerRequest::Answer& answer) {
     }
     APIManager::locScoreID = *scoreId;
     APIManager::locStatus = *status;
-    showOverridePanel(true);
+    // Opened from this device and not waiting here as a result: the start's answer never arrived, so
+    // the attempt and boosters are spent on a game not yet played. The player may play it.
+    const auto device = ServerEnvelope::text(data.member("device_id"));
+    const bool ownUnplayed = APIManager::insta && device && *device == "android" + APIManager::insta->deviceId;
+    openItem1 = ServerEnvelope::integer(data.member("item1")).value_or(0);
+    openItem2 = ServerEnvelope::integer(data.member("item2")).value_or(0);
+    if (OnlineUIManager::insta) OnlineUIManager::insta->showOverridePanel(ownUnplayed);
 }
 
 /// Replaces a running instance of a request with `task`, when there is a network.
@@ -94,6 +106,17 @@ engine::Task<std::optional<ServerRequest::Answer>> sendCovered(APIManager& api, 
 }
 
 }  // namespace
+
+void APIManager::playOpenGame() {
+    // The server records the result against this record, with the boosters it was opened with.
+    SuperSecured::Set("status", std::int32_t{1});
+    SuperSecured::SetId("score_id", locScoreID);
+    locStatus = 1;
+    locItem1 = openItem1 == 14 || openItem1 == 15 ? openItem1 : 0;
+    locItem2 = openItem2 == 16 ? 16 : 0;
+    hideOverridePanel();
+    if (HomeUIManager::Instance) HomeUIManager::Instance->CompetitivePlayBtn();
+}
 
 void APIManager::compPlayBtn() { restartWhenOnline(*this, accessCheck_, checkCompPlay()); }
 
@@ -193,7 +216,7 @@ engine::Task<> APIManager::overrideCompPlay() {
         if (!cancelled.hasTypeAndData()) {
             ServerFeedback::message(ServerTexts::kSomethingWentWrong);
         } else if (cancelled.typeIs("success")) {
-            showOverridePanel(false);
+            hideOverridePanel();
             const engine::JsonValue data = cancelled.data();
             if (data.member("score_id").exists() && ServerEnvelope::integer(data.member("status")) == 3) {
                 ServerFeedback::message(kOverridden);

@@ -9,6 +9,7 @@
 #include "engine/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "gameplay/SceneIndex.h"
+#include "engine/ui/Button.h"
 #include "menus/account/OnlineUIManager.h"
 #include "menus/home/HomeUIManager.h"
 #include "server/APIManager.h"
@@ -212,6 +213,32 @@ TEST_F(CompetitiveStart, AnOpenedGameIsStoredAndTheGameSceneLoads) {
     EXPECT_EQ(APIManager::locItem1, 14);
     EXPECT_EQ(APIManager::locItem2, 16);
     EXPECT_FALSE(ContinueAPI::insta->isInvoking("checkupData")) << "no background request during a game";
+}
+
+TEST_F(CompetitiveStart, ThisDevicesOpenGameWhoseStartAnswerWasLostIsOfferedToPlayOrEnd) {
+    launch();
+    const auto unfinished = [&](const std::string& device) {
+        return std::string(R"({"type":"error","message":"You have an unfinished competitive game.",)") +
+               R"("error_code":"641","data":{"score_id":5000000001,"status":1,"item1":15,"item2":16,)" +
+               R"("device_id":")" + device + R"("}})";
+    };
+    peer->answer(kAccess, 409, unfinished("android-another-phone"));
+    accessCheck();
+    ASSERT_TRUE(overrideShown());
+    EXPECT_FALSE(shown(&OnlineUIManager::insta->playOpenGameBtn->gameObject())) << "another device's game";
+
+    peer->answer(kAccess, 409, unfinished(device()));
+    accessCheck();
+    ASSERT_TRUE(overrideShown());
+    ASSERT_TRUE(shown(&OnlineUIManager::insta->playOpenGameBtn->gameObject()));
+    EXPECT_NE(text("overideTxt").find("Play it now"), std::string::npos);
+    OnlineUIManager::insta->PlayOpenGameBtn();
+    ASSERT_TRUE(runUntil([&] { return engine->scenes().activeIndex() == 1; }, 3.0f));
+    EXPECT_EQ(stored().at("status"), "1");
+    EXPECT_EQ(stored().at("score_id"), "5000000001");
+    EXPECT_EQ(APIManager::locItem1, 15) << "with the boosters it was opened with";
+    EXPECT_EQ(APIManager::locItem2, 16);
+    EXPECT_EQ(received(kPlay).size(), 0u) << "no second attempt is used";
 }
 
 TEST_F(CompetitiveStart, AScoreIdBeyondThirtyTwoBitsIsKeptWholeAndOneThatCannotBeUsedStillSaysWhy) {

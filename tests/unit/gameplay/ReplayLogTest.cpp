@@ -1,9 +1,9 @@
-#include "gameplay/ReplayLog.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
+
+#include "gameplay/ReplayLog.h"
 
 namespace {
 
@@ -48,9 +48,9 @@ TEST(ReplayLog, EveryKindOfFrameAndEventComesBackExactly) {
     log.player = 3;
     log.ball = 2;
     log.item1 = 14;
-    log.frames = {frame(1.0f / 60.0f, 1.0f / 60.0f),      frame(1.0f / 60.0f, 1.0f / 60.0f),
-                  frame(0.016f, 0.0f, 1.0f),              frame(0.0173119f, 0.0173119f, -1.0f, 0.25f, true),
-                  frame(0.9f, 0.333f, 0.0f, -0.7071f),    frame(2.5f, 0.0f)};
+    log.frames = {frame(1.0f / 60.0f, 1.0f / 60.0f),   frame(1.0f / 60.0f, 1.0f / 60.0f),
+                  frame(0.016f, 0.0f, 1.0f),           frame(0.0173119f, 0.0173119f, -1.0f, 0.25f, true),
+                  frame(0.9f, 0.333f, 0.0f, -0.7071f), frame(2.5f, 0.0f)};
     ReplayEvent focus;
     focus.frame = 2;
     focus.kind = ReplayEvent::Kind::Focus;
