@@ -67,6 +67,8 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
                           : engine::rendererChoiceNamed(settings_.table.getString("window.renderer", "auto"))
                                 .value_or(engine::RendererChoice::Auto);
     engine.attachRenderer(engine::Renderer::openWindow(window, std::move(art), engine.log()));
+    // A restart then shows its first frame without rasterising the pictures again.
+    engine.renderer().textures().keepRastersIn(settings_.dataDir / "rasters");
     engine.audio().openDevice();
 
     GameSettings gameSettings = GameSettings::fromTable(settings_.table);

@@ -120,7 +120,8 @@ class InputField : public Selectable {
     std::size_t caret_ = 0;
     std::string composition_;
     // What the last draw showed, for the caret and for clicks: the first drawn character shown, the
-    // caret's offset from the text's left edge, and each shown character's right edge (canvas units).
+    // caret's offset from the text's left edge, and where the caret stands at each boundary of the shown
+    // characters (canvas units).
     std::string laidOut_;  ///< the drawn text those measures are of
     std::size_t laidOutCaret_ = 0;
     float laidOutRoom_ = -1.0f;

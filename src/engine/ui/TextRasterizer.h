@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Vec2.h"
 #include "engine/render/SdlHandles.h"
@@ -53,6 +54,9 @@ class TextRasterizer {
     Raster rasterFor(const Text& owner, SDL_Renderer* renderer, const Layout& layout);
     /// Width and height in pixels of one line of text, without rasterising it.
     Vec2 measure(std::string_view text, int pixelSize, bool bold);
+    /// Where a caret stands, in pixels from the line's left edge, at each character boundary of the line
+    /// (one more than its characters): right-to-left runs put later characters further left.
+    std::vector<float> caretStops(std::string_view line, int pixelSize, bool bold);
     /// Height in pixels of the text broken into lines at `wrapWidth` pixels, as a wrapping text draws it.
     float wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapWidth);
     /// The raster last made for `owner`, without making one.

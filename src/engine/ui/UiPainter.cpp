@@ -186,24 +186,28 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
     if (!image.sprite().empty() && sprites_ && style.shape != ImageShape::Ring) {
         sprite = sprites_->picture(image.sprite());
         const bool fromManifest = !sprite;
-        if (fromManifest) sprite = sprites_->sprite(image.sprite());
+        // Borders are counted in pixels of the manifest's raster.
+        if (fromManifest && image.slice().any()) sprite = sprites_->sprite(image.sprite());
+        if (sprite && sprite->sdl() && image.slice().any()) {
+            if (copyKeptSlices(image, frame, *sprite, color)) return;
+            paint.texture = sprite->sdl();
+            paint.textureRect = rect;
+            drawSliced(image, frame, paint,
+                       {static_cast<float>(sprite->width), static_cast<float>(sprite->height)});
+            return;
+        }
+        // The manifest gives a sprite's proportions without rasterising it: only the raster at the size
+        // shown is made.
+        const PixelSize natural =
+            fromManifest ? sprites_->nativeSize(image.sprite()) : PixelSize{sprite->width, sprite->height};
+        if (image.preserveAspect() && natural.width > 0 && natural.height > 0) {
+            const float fit = std::min(rect.size.x / natural.width, rect.size.y / natural.height);
+            const Vec2 size{natural.width * fit, natural.height * fit};
+            rect = {rect.center() - size * 0.5f, size};
+        }
+        if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+        if (fromManifest) sprite = sprites_->sprite(image.sprite(), shownPixels(rect, unit));
         if (sprite && sprite->sdl()) {
-            if (image.slice().any()) {
-                // Borders are counted in pixels of the manifest's raster.
-                if (copyKeptSlices(image, frame, *sprite, color)) return;
-                paint.texture = sprite->sdl();
-                paint.textureRect = rect;
-                drawSliced(image, frame, paint,
-                           {static_cast<float>(sprite->width), static_cast<float>(sprite->height)});
-                return;
-            }
-            if (image.preserveAspect() && sprite->width > 0 && sprite->height > 0) {
-                const float fit = std::min(rect.size.x / sprite->width, rect.size.y / sprite->height);
-                const Vec2 size{sprite->width * fit, sprite->height * fit};
-                rect = {rect.center() - size * 0.5f, size};
-            }
-            if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
-            if (fromManifest) sprite = sprites_->sprite(image.sprite(), shownPixels(rect, unit));
             const bool plain = style.shape == ImageShape::Rectangle && style.cornerRadius <= 0.0f &&
                                style.shadowSize <= 0.0f && style.outlineWidth <= 0.0f &&
                                (image.fillMethod() == FillMethod::Whole || image.fillAmount() >= 1.0f);
@@ -529,6 +533,13 @@ float UiPainter::measureLine(const Text& style, std::string_view text) {
     const int pixelSize = static_cast<int>(std::lround(style.fontSize() * canvasScale_));
     if (pixelSize < 1 || canvasScale_ <= 0.0f) return 0.0f;
     return texts_.measure(text, pixelSize, style.bold()).x / canvasScale_;
+}
+
+std::vector<float> UiPainter::caretStops(const Text& style, std::string_view line) {
+    const int pixelSize = static_cast<int>(std::lround(style.fontSize() * canvasScale_));
+    std::vector<float> stops = texts_.caretStops(line, std::max(1, pixelSize), style.bold());
+    for (float& stop : stops) stop = canvasScale_ > 0.0f ? stop / canvasScale_ : 0.0f;
+    return stops;
 }
 
 void UiPainter::pushClip(const UiRect& screenRect) {

@@ -51,6 +51,9 @@ class UiPainter {
     void fillPolygon(const UiFrame& frame, std::vector<Vec2> points, Color color);
     /// Width of one line of `text` as `style` would set it, in canvas units.
     float measureLine(const Text& style, std::string_view text);
+    /// Where a caret stands at each character boundary of one line of `line` as `style` sets it, in
+    /// canvas units from the line's left edge.
+    std::vector<float> caretStops(const Text& style, std::string_view line);
 
     /// Limits drawing to `screenRect` (within any limit already set) until the matching `popClip`.
     void pushClip(const UiRect& screenRect);

@@ -1034,6 +1034,23 @@ TEST_F(UiFixture, ADropdownStillOnItsFirstOptionOpensAtTheLikelyOne) {
     EXPECT_FALSE(ui().isVisible(*scene().find("YearDDList/Option(105)")));
 }
 
+TEST_F(UiFixture, ARightToLeftNameInAFieldTakesItsCaretFromTheRight) {
+    auto name = UiFactory::inputField(*canvas, "Name", "Name");
+    name.rect.place(Anchor::kCenter, {0, 0}, {900, 96});
+    const std::string shalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+    ASSERT_EQ(ui().typeText(name.object, shalom, false), std::nullopt);
+    draw();
+    const UiRect text = ui().frameOf(*scene().find("Name/Text"))->screenBounds();
+    const float width = ui().textRasterizer().lastRaster(*name.part.textComponent()).size.x;
+    ASSERT_GT(width, 20.0f);
+
+    // The first letter is drawn at the right end of the word, the last at the left.
+    click({text.min.x + width - 2.0f, text.center().y});
+    EXPECT_EQ(name.part.caret(), 0u);
+    click({text.min.x + 1.0f, text.center().y});
+    EXPECT_EQ(name.part.caret(), shalom.size());
+}
+
 TEST_F(UiFixture, AControlWithADisabledSpriteShowsItOnlyWhileItCannotBePressed) {
     auto tab = UiFactory::image(*canvas, "Tab", "ui/tab");
     auto& button = tab.object.addComponent<Button>();
