@@ -14,7 +14,7 @@ namespace devserver {
 /// own thread and never keep a normal request waiting for a free worker. Threads that finish wait a
 /// while for the next connection instead of ending, so a fresh connection rarely pays for a new thread.
 /// Past `maxThreads` connections at once, further connections wait in order for one to end.
-class ConnectionThreads : public httplib::TaskQueue {
+class ConnectionThreads final : public httplib::TaskQueue {
   public:
     explicit ConnectionThreads(std::size_t maxThreads) : maxThreads_(maxThreads) {}
     ~ConnectionThreads() override;

@@ -1,6 +1,7 @@
 #include "driver/Driver.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -171,7 +172,7 @@ Driver::Json Driver::step(const Json& command) {
     if (command.contains("frames"))
         frames = static_cast<long>(boundedField(command, "frames", 0, kMaxFrames));
     else if (command.contains("seconds"))
-        frames = static_cast<long>(boundedField(command, "seconds", 0, kMaxFrames / 60.0) * 60.0 + 0.5);
+        frames = std::lround(boundedField(command, "seconds", 0, kMaxFrames / 60.0) * 60.0);
     else
         throw CommandError("step needs \"frames\" or \"seconds\"");
     const double wallMs = command.contains("wall_ms") ? boundedField(command, "wall_ms", 0, 1000) : 0.0;
@@ -186,7 +187,7 @@ Driver::Json Driver::until(const Json& command) {
     const Json& condition = field(command, "cond");
     const double maxSeconds = boundedField(command, "max_seconds", 0, kMaxFrames / 60.0);
     // Counted in frames, so that a frozen time scale cannot make the wait endless.
-    const long maxFrames = static_cast<long>(maxSeconds * 60.0 + 0.5);
+    const long maxFrames = std::lround(maxSeconds * 60.0);
     bool met = conditionHolds(condition);
     for (long i = 0; !met && i < maxFrames && !engine_.quitRequested(); ++i) {
         advanceFrame();

@@ -178,8 +178,8 @@ void setLoginFields(const Json& values) {
                                                             {"levelButtonNo", &APIManager::levelButtonNo}};
     if (!values.is_object()) throw CommandError("\"set\" takes an object of whole numbers");
     for (const auto& [key, value] : values.items()) {
-        const auto field =
-            std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
+        const auto field = std::find_if(std::begin(fields), std::end(fields),
+                                        [&key = key](const auto& f) { return key == f.first; });
         if (field == std::end(fields)) throw CommandError("the login state has no settable field " + key);
         constexpr auto kLow = std::numeric_limits<std::int32_t>::min();
         constexpr auto kHigh = std::numeric_limits<std::int32_t>::max();
@@ -192,8 +192,8 @@ void setLoginFields(const Json& values) {
         }
     }
     for (const auto& [key, value] : values.items()) {
-        const auto field =
-            std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
+        const auto field = std::find_if(std::begin(fields), std::end(fields),
+                                        [&key = key](const auto& f) { return key == f.first; });
         *field->second = value.get<std::int32_t>();
     }
 }

@@ -27,7 +27,7 @@ std::string openGlInSoftware(SDL_Renderer* renderer) {
     constexpr unsigned int kGlRenderer = 0x1F01;
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
     if (!name) return {};
-    const std::string text(reinterpret_cast<const char*>(name));
+    std::string text(reinterpret_cast<const char*>(name));
     for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
         if (text.find(software) != std::string::npos) return text;
     }
