@@ -92,8 +92,8 @@ engine::Task<> AdServer::saveCheckUp(std::string myData) {
             adProgress = false;
             co_return;
         }
-        const ServerRequest::Answer picture =
-            co_await ServerRequest::get(engine(), ad->pictureUrl, kTimeoutSeconds);
+        const ServerRequest::Answer picture = co_await ServerRequest::get(
+            engine(), ad->pictureUrl, kTimeoutSeconds, ServerRequest::Fetch::Picture);
         if (!picture.succeeded()) {
             adProgress = false;
             co_return;

@@ -1,9 +1,12 @@
 #include "driver/Driver.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -18,6 +21,7 @@
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Reachability.h"
+#include "engine/ui/Ui.h"
 #include "state/SuperSecured.h"
 
 namespace {
@@ -60,6 +64,14 @@ bool boolField(const nlohmann::json& command, const char* name) {
     const auto& value = field(command, name);
     if (!value.is_boolean()) throw CommandError(std::string("\"") + name + "\" must be true or false");
     return value.get<bool>();
+}
+
+/// The processor time this process has used, user and system, over all its threads.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 }  // namespace
@@ -108,10 +120,7 @@ Driver::Json Driver::handle(const Json& command) {
             if (!button) throw CommandError("no button named " + textField(command, "name"));
             engine_.input().setButton(engine::Input::Source::Driver, *button, boolField(command, "down"));
         } else if (name == "key") {
-            // The keys a person presses for the system's back action, by their SDL key names.
-            const std::string key = textField(command, "name");
-            if (key != "Escape" && key != "AC Back") throw CommandError("no key named " + key);
-            engine_.input().pressBack();
+            pressKey(command);
         } else if (name == "get")
             answer = get(command);
         else if (name == "tree")
@@ -176,11 +185,24 @@ Driver::Json Driver::step(const Json& command) {
     else
         throw CommandError("step needs \"frames\" or \"seconds\"");
     const double wallMs = command.contains("wall_ms") ? boundedField(command, "wall_ms", 0, 1000) : 0.0;
-    for (long i = 0; i < frames && !engine_.quitRequested(); ++i) {
+    const bool paced = command.contains("paced") && boolField(command, "paced");
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const double cpuAtStart = processCpuSeconds();
+    auto frameStart = started;
+    long run = 0;
+    for (; run < frames && !engine_.quitRequested(); ++run) {
         advanceFrame();
         if (wallMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wallMs));
+        if (paced) {
+            frameStart += std::chrono::microseconds(1000000 / 60);
+            std::this_thread::sleep_until(frameStart);
+        }
     }
-    return Json::object();
+    if (!paced) return Json::object();
+    return {{"frames", run},
+            {"wall_seconds", std::chrono::duration<double>(Clock::now() - started).count()},
+            {"cpu_seconds", processCpuSeconds() - cpuAtStart}};
 }
 
 Driver::Json Driver::until(const Json& command) {
@@ -278,6 +300,16 @@ Driver::Json Driver::select(const Json& command) {
                  static_cast<int>(boundedField(command, "index", -1, 1e6)));
     advanceFrame();
     return Json::object();
+}
+
+void Driver::pressKey(const Json& command) {
+    // The focused control or a page on show takes the key first; a back key that nothing took is the
+    // system's back action.
+    const std::string key = textField(command, "name");
+    const bool shift = command.contains("shift") && boolField(command, "shift");
+    const std::optional<bool> used = engine_.ui().pressNamedKey(key, shift);
+    if (!used) throw CommandError("no key named " + key);
+    if (!*used && (key == "Escape" || key == "AC Back")) engine_.input().pressBack();
 }
 
 Driver::Json Driver::place(const Json& command) {

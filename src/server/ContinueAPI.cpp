@@ -90,7 +90,7 @@ engine::Task<> ContinueAPI::checkInternetConnection() {
         co_return;
     }
     const ServerRequest::Answer answer =
-        co_await ServerRequest::get(engine(), websiteURL, kProbeTimeoutSeconds);
+        co_await ServerRequest::get(engine(), websiteURL, kProbeTimeoutSeconds, ServerRequest::Fetch::Page);
     showNoInternet(!answer.succeeded());
 }
 

@@ -29,17 +29,28 @@ class PreferenceStoreE2E : public ::testing::Test {
             if (line.get<std::string>().find(part) != std::string::npos) return true;
         return false;
     }
+    /// Runs the game over whatever stands at the store's place: it says where that went, stores and
+    /// reads a value in a fresh store, and ends normally.
+    void startsAfreshWithTheOldOneAside() {
+        auto game = launch();
+        game->ok({{"cmd", "step"}, {"frames", 5}});
+        EXPECT_TRUE(logHas(*game, (folder / "preferences.sqlite.damaged").string()));
+        game->ok({{"cmd", "prefs"}, {"set", {{"tnc", "1"}}}});
+        EXPECT_EQ(game->ok({{"cmd", "prefs"}})["prefs"]["tnc"], "1");
+        EXPECT_EQ(game->finish(), 0);
+    }
 };
 
 TEST_F(PreferenceStoreE2E, ADamagedStoreIsSetAsideAndTheGameStartsAfresh) {
     std::ofstream(file, std::ios::binary) << std::string(8192, '\x5a');
-    auto game = launch();
-    game->ok({{"cmd", "step"}, {"frames", 5}});
-    EXPECT_TRUE(logHas(*game, (folder / "preferences.sqlite.damaged").string()));
-    game->ok({{"cmd", "prefs"}, {"set", {{"tnc", "1"}}}});
-    EXPECT_EQ(game->ok({{"cmd", "prefs"}})["prefs"]["tnc"], "1");
-    EXPECT_EQ(game->finish(), 0);
+    startsAfreshWithTheOldOneAside();
     EXPECT_TRUE(std::filesystem::exists(folder / "preferences.sqlite.damaged"));
+}
+
+TEST_F(PreferenceStoreE2E, AFolderAtTheStoresPlaceIsSetAsideAndTheGameStarts) {
+    std::filesystem::create_directory(file);
+    startsAfreshWithTheOldOneAside();
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "preferences.sqlite.damaged"));
 }
 
 // A file size limit makes the disk refuse a large write for real while small ones still fit.
@@ -48,8 +59,9 @@ TEST_F(PreferenceStoreE2E, AWriteTheDiskRefusesIsAnErrorAnswer) {
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);
     const rlimit limited{kLimit, before.rlim_max};
-    // The child inherits both: the limit, and a refused write failing with EFBIG instead of a signal.
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    // The child inherits the limit, and the signal's default action, which would end it: the game
+    // itself must keep the signal from killing it.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_DFL);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     auto game = launch();
     setrlimit(RLIMIT_FSIZE, &before);
@@ -62,6 +74,8 @@ TEST_F(PreferenceStoreE2E, AWriteTheDiskRefusesIsAnErrorAnswer) {
     EXPECT_EQ(game->ok({{"cmd", "prefs"}})["prefs"]["Sound"], "1") << "the earlier value stays";
     game->ok({{"cmd", "prefs"}, {"set", {{"Sound", "0"}}}});
     EXPECT_EQ(game->ok({{"cmd", "prefs"}})["prefs"]["Sound"], "0");
+    game->ok({{"cmd", "step"}, {"frames", 5}});
+    EXPECT_EQ(game->finish(), 0);
 }
 
 }  // namespace

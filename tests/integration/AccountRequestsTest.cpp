@@ -326,6 +326,23 @@ TEST_F(AccountRequests, ALoginThatIsDroppedRefusedOrTimesOutBlamesTheConnection)
     EXPECT_EQ(stored(), Stored{});
 }
 
+TEST_F(AccountRequests, ALoginRedirectedToAnotherHostSendsItNothingAndLogsNobodyIn) {
+    test::LoopbackPeer elsewhere("127.0.0.2");
+    elsewhere.answer(kLogin, 200, kLoginAnswer);
+    peer->on(kLogin, [&elsewhere](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(elsewhere.url(kLogin), 307);
+    });
+    APIManager::login_email = "ada";
+    APIManager::login_password = "analytical";
+    api().userLogin();
+    ASSERT_TRUE(runUntil([&] { return received(kLogin).size() == 1 && !loading(); }, 5.0f));
+    run(0.8f);
+    EXPECT_TRUE(elsewhere.received().empty());
+    EXPECT_EQ(info(), "No Active Internet Connection") << "no answer came from the server itself";
+    EXPECT_FALSE(APIManager::clientID.has_value());
+    EXPECT_EQ(stored(), Stored{});
+}
+
 TEST_F(AccountRequests, AnAvailabilityCheckAnswersOnlyForAFreeOrATakenValue) {
     struct Case {
         int status;

@@ -25,6 +25,7 @@ class DrivenGame {
     nlohmann::json send(const nlohmann::json& command);
     /// The same, failing the test when the answer is not ok.
     nlohmann::json ok(const nlohmann::json& command);
+    pid_t pid() const { return pid_; }
     /// Closes the input and waits for the exit code.
     int finish();
 

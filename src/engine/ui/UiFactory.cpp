@@ -397,7 +397,7 @@ GameObject* UiFactory::dropdownList(Dropdown& dropdown) {
         }
     }
     // The chosen row stands in the middle of the rows shown, as near as whole rows allow.
-    const int firstShown = dropdown.value() - Dropdown::kVisibleRows / 2;
+    const int firstShown = dropdown.openingOption() - Dropdown::kVisibleRows / 2;
     area.part.setScrollOffset(rowHeight * static_cast<float>(firstShown));
     return &blocker.object;
 }

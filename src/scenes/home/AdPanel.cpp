@@ -39,7 +39,9 @@ void buildAdPanel(GameObject& owner, AdServer& ads) {
     canvas.addComponent<engine::RectTransform>();
     canvas.addComponent<engine::Canvas>().setSortOrder(kAdSortOrder);
 
-    auto panel = UiFactory::panel(canvas, "adObj", {6, 10, 22, 225}, 0.0f);
+    // Opaque: over the game-over cover the game showed through by a few percent, and an opaque fill spares
+    // drawing everything under it.
+    auto panel = UiFactory::panel(canvas, "adObj", {6, 10, 22, 255}, 0.0f);
     panel.rect.stretch();
     panel.part.style().outlineWidth = 0.0f;
     panel.part.style().shadowSize = 0.0f;
