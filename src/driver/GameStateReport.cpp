@@ -13,8 +13,10 @@
 #include "gameplay/Ball.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GroundObstacleManager.h"
+#include "gameplay/ObjectPlacement.h"
 #include "gameplay/PlayState.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/ReplayRecorder.h"
 #include "gameplay/SceneIndex.h"
 #include "gameplay/SkyObstacleManager.h"
 #include "gameplay/TutorialManager.h"
@@ -155,18 +157,13 @@ void placeObject(engine::Engine& engine, const std::string& name, const Json& co
         }
         return engine::Vec2{static_cast<float>(x), static_cast<float>(y)};
     };
-    engine::RigidBody* rb = object->getComponent<engine::RigidBody>();
-    if (command.contains("position")) {
-        const engine::Vec2 position = pair("position");
-        if (rb)
-            rb->setPosition(position);
-        else
-            object->setPosition(position);
-    }
-    if (command.contains("velocity")) {
-        if (!rb) throw CommandError(name + " has no body");
-        rb->setVelocity(pair("velocity"));
-    }
+    std::optional<engine::Vec2> position, velocity;
+    if (command.contains("position")) position = pair("position");
+    if (command.contains("velocity")) velocity = pair("velocity");
+    if (velocity && !object->getComponent<engine::RigidBody>()) throw CommandError(name + " has no body");
+    placeGameObject(*object, position, velocity);
+    // A recorded game must replay what the driver did to it, or its replay would not match.
+    if (ReplayRecorder::Instance) ReplayRecorder::Instance->notePlacement(name, position, velocity);
 }
 
 void setLoginFields(const Json& values) {
@@ -177,9 +174,12 @@ void setLoginFields(const Json& values) {
                                                             {"_rating", &APIManager::_rating},
                                                             {"levelButtonNo", &APIManager::levelButtonNo}};
     if (!values.is_object()) throw CommandError("\"set\" takes an object of whole numbers");
-    for (const auto& [key, value] : values.items()) {
-        const auto field = std::find_if(std::begin(fields), std::end(fields),
-                                        [&key = key](const auto& f) { return key == f.first; });
+    // Plain names rather than structured bindings: lambdas may not capture those before clang 16.
+    for (const auto& item : values.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
+        const auto field =
+            std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
         if (field == std::end(fields)) throw CommandError("the login state has no settable field " + key);
         constexpr auto kLow = std::numeric_limits<std::int32_t>::min();
         constexpr auto kHigh = std::numeric_limits<std::int32_t>::max();
@@ -191,10 +191,11 @@ void setLoginFields(const Json& values) {
             throw CommandError(key + " must be a whole number of 32 bits");
         }
     }
-    for (const auto& [key, value] : values.items()) {
-        const auto field = std::find_if(std::begin(fields), std::end(fields),
-                                        [&key = key](const auto& f) { return key == f.first; });
-        *field->second = value.get<std::int32_t>();
+    for (const auto& item : values.items()) {
+        const std::string& key = item.key();
+        const auto field =
+            std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
+        *field->second = item.value().get<std::int32_t>();
     }
 }
 

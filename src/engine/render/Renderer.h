@@ -18,8 +18,8 @@ class DebugLog;
 
 /// Which SDL renderer draws a window.
 enum class RendererChoice {
-    /// Accelerated and vsynced, unless the only acceleration is OpenGL rasterised on the processor (Mesa's
-    /// llvmpipe on a machine without a graphics card): SDL's own software renderer then costs less.
+    /// Accelerated and vsynced, unless the machine has no graphics device or its OpenGL is rasterised on
+    /// the processor (Mesa's llvmpipe): the software renderer then costs several times less.
     Auto,
     /// Accelerated and vsynced whenever SDL has such a renderer.
     Accelerated,
@@ -63,6 +63,9 @@ class Renderer {
     /// Sizes the window as a person dragging its edge would, and takes the new size; false for a
     /// headless screen or a size below 1 × 1.
     bool resizeWindow(ScreenSize size);
+    /// Gives a headless screen a new measure without a new surface: for runs that lay out and simulate
+    /// but never draw (a replay). False for a window or a size below 1 × 1.
+    bool remeasureHeadless(ScreenSize size);
 
     /// Starts a frame: the screen is cleared to black, unless a camera will fill it with the world.
     void beginFrame();
