@@ -82,7 +82,8 @@ class TextureCache {
         using is_transparent = void;
         template <typename A, typename B>
         bool operator()(const A& a, const B& b) const {
-            return std::tie(a.width, a.height, a.file) < std::tie(b.width, b.height, b.file);
+            return std::tuple(a.width, a.height, std::string_view(a.file)) <
+                   std::tuple(b.width, b.height, std::string_view(b.file));
         }
     };
     struct RasterView {
