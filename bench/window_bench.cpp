@@ -116,10 +116,11 @@ int runBareWindow(std::string_view path, bool holdGameLayers) {
     // Made after the first frame, so that exec to first frame stays the bare program's own.
     std::vector<SDL_Texture*> held;
     if (holdGameLayers) {
-        SDL_Texture* layer = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                               kWidth, kHeight);
-        SDL_Texture* raster = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                SDL_TEXTUREACCESS_STREAMING, kBackgroundWidth, kBackgroundHeight);
+        SDL_Texture* layer =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+        SDL_Texture* raster =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              kBackgroundWidth, kBackgroundHeight);
         if (!layer || !raster) return 1;
         SDL_SetRenderTarget(renderer, layer);
         SDL_RenderCopy(renderer, texture, nullptr, nullptr);
@@ -405,7 +406,8 @@ int main(int argc, char** argv) {
         std::vector<double> bare = stage->bareCpu;
         std::sort(bare.begin(), bare.end());
         std::printf(
-            "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms, peak %.0f MB holding "
+            "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms, peak %.0f MB "
+            "holding "
             "the game's layers\n",
             bare[bare.size() / 2], bare.size(), 1000.0 * stage->bare->execToFirstFrame, stage->bare->peak());
         const std::vector<double>& starts = stage->gameExecToFirstFrame;
