@@ -102,6 +102,8 @@ int runBareWindow(std::string_view path, bool holdGameLayers) {
             pixels[static_cast<std::size_t>(y) * kWidth + x] =
                 0xFF000000u | (x * 255 / kWidth) << 16 | y * 255 / kHeight;
     SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
+    // The texture has them: kept, they would count towards the bare program's memory.
+    std::vector<Uint32>().swap(pixels);
 
     const auto frame = [&] {
         SDL_Event event;
