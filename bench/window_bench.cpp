@@ -319,7 +319,9 @@ void screen(benchmark::State& state, Reach reach) {
         stage.measure(state, *game);
         state.SetIterationTime(kMeasuredSeconds);
         game->ok({{"cmd", "step"}, {"frames", 1}});
-        stage.gamePeak = std::max(stage.gamePeak, peakMegabytes(game->pid()));
+        const double peak = peakMegabytes(game->pid());
+        state.counters["peak_mb"] = peak;
+        stage.gamePeak = std::max(stage.gamePeak, peak);
     }
 }
 
