@@ -18,6 +18,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/GameTimeText.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/ReplayRecorder.h"
 #include "gameplay/SceneIndex.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
@@ -168,6 +169,9 @@ std::string UIManager::GetGameOverTimeFormate(float time) {
     const bool played = time != 0.0f;
     SuperSecured::Set("startTime", played ? std::string_view(gameStartTime) : std::string_view("testStart"));
     SuperSecured::Set("endTime", played ? engine::localDateTimeText() : std::string("testEnd"));
+    // The record goes with the time it proves; an unplayed time needs none.
+    SuperSecured::Set("replay", played && ReplayRecorder::Instance ? ReplayRecorder::Instance->recordText()
+                                                                   : std::string());
     SuperSecured::Save();
     return text;
 }
