@@ -107,10 +107,14 @@ Driver::Json Driver::handle(const Json& command) {
             if (!button) throw CommandError("no button named " + textField(command, "name"));
             engine_.input().setButton(engine::Input::Source::Driver, *button, boolField(command, "down"));
         } else if (name == "key") {
-            // The keys a person presses for the system's back action, by their SDL key names.
+            // A key as a person presses it, by its SDL key name.
             const std::string key = textField(command, "name");
-            if (key != "Escape" && key != "AC Back") throw CommandError("no key named " + key);
-            engine_.input().pressBack();
+            if (key == "Escape" || key == "AC Back")
+                engine_.input().pressBack();
+            else if (const auto named = engine::Input::keyNamed(key))
+                engine_.input().pressKey(*named);
+            else
+                throw CommandError("no key named " + key);
         } else if (name == "get")
             answer = get(command);
         else if (name == "tree")

@@ -3,6 +3,7 @@
 #include "ads/AdServer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/RigidBody.h"
@@ -29,6 +30,13 @@ namespace {
 
 bool competitive() { return GameManager::CurrentGameType == GameManager::GameType::COMPETITVE; }
 
+bool running() {
+    return GameManager::CurrentGameState == GameManager::GameStates::PLAY ||
+           GameManager::CurrentGameState == GameManager::GameStates::STARTCOUNTER;
+}
+
+bool paused() { return GameManager::CurrentGameState == GameManager::GameStates::PAUSE; }
+
 }  // namespace
 
 void UIManager::awake() {
@@ -44,6 +52,8 @@ void UIManager::awake() {
 
 void UIManager::onDestroy() {
     if (Instance == this) Instance = nullptr;
+    // Left from the pause: the next scene runs.
+    if (paused()) engine().setTimeScale(1.0f);
 }
 
 void UIManager::ResetUIs() {
@@ -61,6 +71,8 @@ void UIManager::update() {
         engine().log().write("Game paused");
     }
     if (isPaused) return;
+    const engine::Input& input = engine().input();
+    if (input.backPressed() || input.keyPressed(engine::Input::Key::Pause)) togglePause();
 
     if (GameManager::CurrentGameState == GameManager::GameStates::STARTCOUNTER && startCounterEnds()) {
         GameManager::CurrentGameState = GameManager::GameStates::PLAY;
@@ -81,10 +93,15 @@ void UIManager::update() {
 void UIManager::OnGameOver() {
     GameManager::CurrentGameState = GameManager::GameStates::GAMEOVER;
     if (AudioManagerNew::instance) AudioManagerNew::instance->moveSoundPlay(false);
-    if (!IsRevived && competitive() && APIManager::locItem2 == 16) {
+    // A game ended from the pause is over for good: the revive is for a ball that fell.
+    if (!IsRevived && !endedFromPause_ && competitive() && APIManager::locItem2 == 16) {
         Revive();
         return;
     }
+    showResult();
+}
+
+void UIManager::showResult() {
     playEffect(gameOverSound, 0.4f);
     show(ControllerUI, false);
     show(TimerUI, false);
@@ -170,8 +187,68 @@ std::string UIManager::GetGameOverTimeFormate(float time) {
     return text;
 }
 
+void UIManager::PauseBtn() {
+    if (!running()) return;
+    stateBeforePause_ = GameManager::CurrentGameState;
+    GameManager::CurrentGameState = GameManager::GameStates::PAUSE;
+    isPausedCheck = true;
+    engine().setTimeScale(0.0f);
+    if (AudioManagerNew::instance) AudioManagerNew::instance->moveSoundPlay(false);
+    show(EndGameConfirmUI, false);
+    show(PauseUI, true);
+}
+
+void UIManager::ResumeBtn() {
+    if (!paused() || isPaused) return;
+    playEffect(clickSound, 1.0f);
+    show(PauseUI, false);
+    GameManager::CurrentGameState = stateBeforePause_;
+    isPausedCheck = false;
+    engine().setTimeScale(1.0f);
+}
+
+void UIManager::PauseHomeBtn() {
+    if (!paused()) return;
+    if (!competitive()) {
+        HomeBtn();
+        return;
+    }
+    playEffect(clickSound, 1.0f);
+    if (EndGameConfirmTxt) {
+        EndGameConfirmTxt->setText("End this game now?\nYour time so far, " +
+                                   clockText(GameTimeParts::of(GameTime)) +
+                                   ", is sent as its result.");
+    }
+    show(EndGameConfirmUI, true);
+}
+
+void UIManager::HideEndGameConfirmUI() {
+    playEffect(clickSound, 1.0f);
+    show(EndGameConfirmUI, false);
+}
+
+void UIManager::EndGameBtn() {
+    if (!paused() || isPaused) return;
+    show(EndGameConfirmUI, false);
+    show(PauseUI, false);
+    isPausedCheck = false;
+    engine().setTimeScale(1.0f);
+    endedFromPause_ = true;
+    OnGameOver();
+}
+
+void UIManager::togglePause() {
+    if (EndGameConfirmUI && EndGameConfirmUI->activeSelf())
+        HideEndGameConfirmUI();
+    else if (paused())
+        ResumeBtn();
+    else
+        PauseBtn();
+}
+
 void UIManager::goToBackground() {
     isPaused = true;
+    PauseBtn();
     isPausedCheck = true;
     engine().setTimeScale(0.0f);
     if (competitive() && GameManager::CurrentGameState != GameManager::GameStates::GAMEOVER) {
@@ -185,7 +262,8 @@ void UIManager::comeBack() {
     if (competitive() && GameManager::CurrentGameState != GameManager::GameStates::GAMEOVER) {
         GetGameOverTimeFormate(0.0f);
     }
-    engine().setTimeScale(1.0f);
+    // A game stays paused until the player resumes it; only the game-over screen simply goes on.
+    if (!paused()) engine().setTimeScale(1.0f);
 }
 
 void UIManager::onApplicationFocus(bool hasFocus) {

@@ -171,6 +171,29 @@ TEST_F(CompetitiveE2E, AGameWithTheDoubleBoosterAndTheReviveIsRecordedAndRanked)
                                                               " S " + std::to_string(millis % 1000) + " MS ");
 }
 
+TEST_F(CompetitiveE2E, AGameEndedFromThePauseIsRecordedWithTheTimeItHadAndGainedNoneWhilePaused) {
+    auto game = loggedIn({{"user_name", "ada"}, {"attempts", 3}, {"items", {4, 5, 10, 16}}});
+    startCompetitive(*game, false, true);
+    keepBallUp(*game, 150);
+    tap(*game, "PauseBtn");
+    const double paused = state(*game)["GameTime"].get<double>();
+    game->ok({{"cmd", "step"}, {"seconds", 3}, {"wall_ms", 2}});
+    EXPECT_EQ(state(*game)["GameTime"].get<double>(), paused);
+    tap(*game, "PauseHomeBtn");
+    ASSERT_TRUE(visible(*game, "EndGameConfirmUI"));
+    EXPECT_EQ(submissions(), 0u) << "nothing is sent before the answer";
+    tap(*game, "EndGameBtn");
+    EXPECT_EQ(state(*game)["game_state"], "GAMEOVER") << "no revive after ending it";
+
+    dismiss(*game, "Game score is recorded successfully");
+    EXPECT_EQ(submissions(), 1u);
+    const Json record = games().at(0);
+    EXPECT_EQ(record["status"], 2);
+    const long millis = static_cast<long>(paused * 1000.0);
+    EXPECT_EQ(record["seconds"], millis / 1000 % 60);
+    EXPECT_EQ(record["milliseconds"], millis % 1000);
+}
+
 TEST_F(CompetitiveE2E, AResultPlayedOfflineWaitsThroughARestartAndReachesTheServerOnce) {
     {
         auto game = loggedIn({{"user_name", "ada"}, {"attempts", 3}, {"items", {4, 5, 10}}});

@@ -12,6 +12,7 @@
 #include "gameplay/ScoreManager.h"
 #include "gameplay/UIManager.h"
 #include "scenes/game/GameHud.h"
+#include "scenes/game/PausePanel.h"
 
 using engine::GameObject;
 using engine::Vec2;
@@ -44,6 +45,8 @@ void buildInterface(engine::Scene& scene, UIManager& ui) {
     home.rect.place(centre, {200.0f, -225.0f}, {340.0f, 112.0f});
     home.part.addListener([&ui] { ui.HomeBtn(); });
     ui.GameOverHomeBtn = &home.part;
+
+    buildPausePanel(canvas, ui);
 
     auto& score = scene.create("ScoreManager").addComponent<ScoreManager>();
     auto scoreText = UiFactory::text(canvas, "ScoreTxt", "0", 48.0f);
