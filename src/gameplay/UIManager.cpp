@@ -154,12 +154,7 @@ void UIManager::RestartBtn() {
 }
 
 void UIManager::HomeBtn() {
-    if (ContinueAPI* background = ContinueAPI::insta) {
-        background->checkContinueAdvInternet(true);
-        background->checkContinueCheckUp(true);
-    }
-    if (MessageManager::insta) MessageManager::insta->checkDataSync(true);
-    if (ContinueAPI::insta) ContinueAPI::insta->checkPendingScore(true);
+    if (ContinueAPI::insta) ContinueAPI::insta->restartMethods();
     APIManager::locItem2 = 0;
     APIManager::locItem1 = 0;
     playEffect(clickSound, 1.0f);

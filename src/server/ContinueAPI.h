@@ -57,6 +57,9 @@ class ContinueAPI : public engine::Component {
 
     /// Stops every timer and task of this component and hides the data-sync and no-internet overlays.
     void cancelMethods();
+    /// Starts again what a game stopped, as the way back to the home menu does: the watch, the check-up,
+    /// the data-sync overlay and the pending-result retry.
+    void restartMethods();
 
   private:
     engine::Task<> checkInternetConnection();

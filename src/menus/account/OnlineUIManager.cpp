@@ -54,6 +54,7 @@ bool OnlineUIManager::online() { return ContinueAPI::insta && ContinueAPI::insta
 void OnlineUIManager::AcceptTnc() {
     playClick();
     SuperSecured::Set("tnc", std::int32_t{1});
+    if (ContinueAPI::insta) ContinueAPI::insta->cancelMethods();
     APIManager::isTutorial = true;
     engine().scenes().loadScene(PlayState::kTutorialScene);
 }

@@ -136,6 +136,8 @@ void HomeUIManager::SetSoundsBtn() {
 }
 
 void HomeUIManager::TutorialBtn(bool isTutorial) {
+    // A tutorial game is a game: no background request, and no message over it.
+    if (ContinueAPI::insta) ContinueAPI::insta->cancelMethods();
     APIManager::isTutorial = isTutorial;
     playClick();
     constexpr int kTutorialScene = 2;
