@@ -1,5 +1,7 @@
 #include "gameplay/UIManager.h"
 
+#include <cstdio>
+
 #include "ads/AdServer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTheme.h"
 #include "gameplay/AudioManagerNew.h"
 #include "gameplay/Ball.h"
 #include "gameplay/GameManager.h"
@@ -22,6 +25,7 @@
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
+#include "server/PendingResult.h"
 #include "state/SuperSecured.h"
 
 UIManager* UIManager::Instance = nullptr;
@@ -37,6 +41,8 @@ bool running() {
 
 bool paused() { return GameManager::CurrentGameState == GameManager::GameStates::PAUSE; }
 
+const char* bestTimeKey() { return competitive() ? "CompetitiveBestTime" : "PracticeBestTime"; }
+
 }  // namespace
 
 void UIManager::awake() {
@@ -45,6 +51,8 @@ void UIManager::awake() {
     TimeBeforeRevive = 0.0f;
     IsRevived = false;
     startDateNoted = false;
+    ratingBefore_ = APIManager::_rating;
+    levelBefore_ = APIManager::_level_id;
     ResetUIs();
     SetGameStartCounter();
     if (MessageManager::insta) MessageManager::insta->loadingShow(false);
@@ -88,6 +96,7 @@ void UIManager::update() {
         GameTime = TimeBeforeRevive + (now() - WaitingTime) * static_cast<float>(multiplier);
         if (TimerTxt) TimerTxt->setText(TimeFormate(GameTime));
     }
+    if (GameManager::CurrentGameState == GameManager::GameStates::GAMEOVER) followRatingChange();
 }
 
 void UIManager::OnGameOver() {
@@ -117,10 +126,58 @@ void UIManager::showResult() {
     if (GameRestartBtn) GameRestartBtn->gameObject().setActive(!competitive());
 
     growGameOverPopUp();
+    const float previousBest = SuperSecured::GetFloat(bestTimeKey(), 0.0f);
     SetBestTime();
+    showBestTime(previousBest);
     engine().log().write("Ended Game " + engine::localDateTimeText());
-    if (competitive() && APIManager::insta) APIManager::insta->submitScoreBtn();
+    if (competitive() && APIManager::insta) {
+        APIManager::insta->submitScoreBtn();
+        ratingWait_ = RatingWait::Recording;
+    }
     if (AdServer::insta) AdServer::insta->showhideAd(true);
+}
+
+void UIManager::showBestTime(float previousBest) {
+    const bool newBest = GameTime > previousBest;
+    const std::string best = newBest ? "New best!" : "Best " + clockText(GameTimeParts::of(previousBest));
+    if (GameOverBestTxt) {
+        GameOverBestTxt->setText(best);
+        GameOverBestTxt->setColor(newBest ? engine::UiTheme::kAccent : engine::UiTheme::kTextSecondary);
+    }
+    if (GameOverRatingTxt) GameOverRatingTxt->setText("");
+    resultLines_ = "Your time " + clockText(GameTimeParts::of(GameTime)) + "\n" + best;
+    writeAdResult();
+}
+
+void UIManager::writeAdResult() {
+    if (AdServer::insta && AdServer::insta->adResultTxt) AdServer::insta->adResultTxt->setText(resultLines_);
+}
+
+void UIManager::followRatingChange() {
+    ContinueAPI* background = ContinueAPI::insta;
+    if (!background) return;
+    if (ratingWait_ == RatingWait::Recording && !PendingResult::pending()) {
+        ratingWait_ = RatingWait::Answering;
+        levelAnswersBefore_ = background->levelAnswers();
+        background->checkupData();
+    } else if (ratingWait_ == RatingWait::Answering && background->levelAnswers() != levelAnswersBefore_) {
+        ratingWait_ = RatingWait::Shown;
+        const std::string change = ratingChangeText();
+        if (GameOverRatingTxt) GameOverRatingTxt->setText(change);
+        resultLines_ += "\n" + change;
+        writeAdResult();
+    }
+}
+
+std::string UIManager::ratingChangeText() const {
+    if (APIManager::_level_id > levelBefore_)
+        return "Promoted to " + APIManager::_level_name.value_or("a higher level") + "!";
+    if (APIManager::_level_id < levelBefore_)
+        return "Moved down to " + APIManager::_level_name.value_or("a lower level");
+    const std::int32_t change = APIManager::_rating - ratingBefore_;
+    char signedChange[16] = "no change";
+    if (change != 0) std::snprintf(signedChange, sizeof signedChange, "%+d", static_cast<int>(change));
+    return "Rating " + std::to_string(APIManager::_rating) + " (" + signedChange + ")";
 }
 
 void UIManager::Revive() {
@@ -141,8 +198,7 @@ void UIManager::Revive() {
 }
 
 void UIManager::SetBestTime() {
-    const char* key = competitive() ? "CompetitiveBestTime" : "PracticeBestTime";
-    if (GameTime > SuperSecured::GetFloat(key, 0.0f)) SuperSecured::Set(key, GameTime);
+    if (GameTime > SuperSecured::GetFloat(bestTimeKey(), 0.0f)) SuperSecured::Set(bestTimeKey(), GameTime);
 }
 
 void UIManager::RestartBtn() {

@@ -37,6 +37,10 @@ class UIManager : public GameRound {
     engine::GameObject* PauseUI = nullptr;
     engine::GameObject* EndGameConfirmUI = nullptr;
     engine::Text* EndGameConfirmTxt = nullptr;
+    /// Under the game-over time: the best time, or "New best!"; after a competitive game, the rating
+    /// change once the server has answered.
+    engine::Text* GameOverBestTxt = nullptr;
+    engine::Text* GameOverRatingTxt = nullptr;
 
     void awake() override;
     void onDestroy() override;
@@ -71,6 +75,19 @@ class UIManager : public GameRound {
     /// Escape and P: pause, resume, or step back from the question.
     void togglePause();
     void showResult();
+    /// The best time next to this game's, on the pop-up and on the ad panel that covers it.
+    void showBestTime(float previousBest);
+    /// After a competitive game: once the result is recorded, one check-up brings the new rating.
+    void followRatingChange();
+    std::string ratingChangeText() const;
+    void writeAdResult();
+
+    enum class RatingWait { None, Recording, Answering, Shown };
+    RatingWait ratingWait_ = RatingWait::None;
+    std::uint32_t levelAnswersBefore_ = 0;
+    std::int32_t ratingBefore_ = 0;
+    std::int32_t levelBefore_ = 0;
+    std::string resultLines_;
 
     GameManager::GameStates stateBeforePause_ = GameManager::GameStates::PLAY;
     bool endedFromPause_ = false;

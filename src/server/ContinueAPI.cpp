@@ -139,8 +139,10 @@ engine::Task<> ContinueAPI::saveCheckUp(std::string myData) {
     co_await engine::seconds(0.2);
     if (HomeUIManager::Instance) HomeUIManager::Instance->UpdateCoins();
 
-    if (answer->level)
+    if (answer->level) {
         APIManager::checkLevel(answer->level->name, answer->level->id, answer->level->rating, false);
+        ++levelAnswers_;
+    }
 }
 
 void ContinueAPI::checkPendingScore(bool check) {

@@ -245,14 +245,20 @@ TEST_F(CompetitiveE2E, AnUnfinishedGameOnTheServerIsOfferedForOverrideAndCancell
     EXPECT_TRUE(until(*game, {{"visible", "CompetitiveGameSelectionUI"}}, 5.0)) << "the way is free again";
 }
 
-TEST_F(CompetitiveE2E, AWinThatReachesThePromotionMarkShowsThePromotionAndTheNewBadge) {
+TEST_F(CompetitiveE2E, WinsShowTheRatingChangeAtGameOverThenThePromotionAndTheNewBadgeAtHome) {
     // Level 1 asks for 15 s; a win adds 20 points and 100 promote.
     auto game = loggedIn({{"user_name", "ada"}, {"attempts", 3}, {"items", {4, 5, 10}}, {"rating", 60}});
+    game->ok({{"cmd", "prefs"}, {"set", {{"rating", "60"}}}});
+    game->ok({{"cmd", "login"}, {"set", {{"_rating", 60}}}});
     for (int round = 0; round < 2; ++round) {
         startCompetitive(*game, false, false);
         keepBallUp(*game, 16 * 60);
         endGame(*game);
         dismiss(*game, "Game score is recorded successfully");
+        const std::string change = round == 0 ? "Rating 80 (+20)" : "Promoted to Level 2!";
+        EXPECT_TRUE(until(*game, {{"text", "GameOverRatingTxt"}, {"equals", change}}, 5.0))
+            << text(*game, "GameOverRatingTxt");
+        EXPECT_NE(text(*game, "adResultTxt").find(change), std::string::npos) << "readable over the ads too";
         goHome(*game);
         if (round == 0) {
             game->ok({{"cmd", "step"}, {"seconds", 3}, {"wall_ms", 1}});

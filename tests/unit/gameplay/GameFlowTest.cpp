@@ -106,6 +106,28 @@ TEST_F(GameFlow, PracticeGameOverShowsTheTimeBeatsTheBestTimeAndLeavesAPendingRe
     EXPECT_EQ(Ball::Instance->rb->velocity(), engine::Vec2{}) << "the ball is held after game over";
 }
 
+TEST_F(GameFlow, GameOverShowsTheBestTimeBesideThisOneOnThePopUpAndOverTheAds) {
+    struct Case {
+        const char* storedBest;
+        bool newBest;
+    };
+    for (const Case& c : {Case{"0.5", true}, Case{"999.250", false}}) {
+        SCOPED_TRACE(c.storedBest);
+        store("PracticeBestTime", c.storedBest);
+        start();
+        ASSERT_TRUE(runUntilState("PLAY", 5.0f));
+        seconds(1.0f);
+        dropBallOnGround();
+        ASSERT_TRUE(runUntilState("GAMEOVER", 2.0f));
+        const std::string best = c.newBest ? "New best!" : "Best 00:16:39:250";
+        EXPECT_EQ(text("GameOverBestTxt"), best);
+        EXPECT_EQ(text("adResultTxt"), "Your time " + clockText(GameTimeParts::of(ui().GameTime)) + "\n" + best);
+        EXPECT_EQ(text("GameOverRatingTxt"), "") << "no rating for a practice game";
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GameFlow, BestTimeIsReplacedOnlyByALongerGame) {
     store("PracticeBestTime", "999.000");
     start();
