@@ -39,7 +39,7 @@ void buildAdPanel(GameObject& owner, AdServer& ads) {
     canvas.addComponent<engine::RectTransform>();
     canvas.addComponent<engine::Canvas>().setSortOrder(kAdSortOrder);
 
-    auto panel = UiFactory::panel(canvas, "adObj", {6, 10, 22, 225}, 0.0f);
+    auto panel = UiFactory::panel(canvas, "adObj", {6, 10, 22, 255}, 0.0f);
     panel.rect.stretch();
     panel.part.style().outlineWidth = 0.0f;
     panel.part.style().shadowSize = 0.0f;
