@@ -62,7 +62,7 @@ struct BenchApp {
 void drawFrame(engine::Engine& engine) {
     engine::Renderer& renderer = engine.renderer();
     renderer.beginFrame();
-    renderer.renderWorld();
+    if (!engine.ui().hidesWorld()) renderer.renderWorld();
     engine.ui().draw(renderer.sdl(), &renderer.textures());
     SDL_RenderFlush(renderer.sdl());
 }

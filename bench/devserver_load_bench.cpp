@@ -2,13 +2,16 @@
 // on kept-alive and on fresh connections, against a bare cpp-httplib server answering a fixed body to
 // the same requests in the same run. The bare server gets the same socket options (no delay, a long
 // listen queue) and enough threads for every client, so the ratio is what our own routing, checks,
-// request log and log line cost. Clients send without delay, as libcurl does.
+// request log and log line cost. Clients send without delay, as libcurl does. One load is over in about a
+// tenth of a second, too short for a steady figure alone: the two servers take it in turn, round after
+// round, until the ratio's standard error is known to be small, and the summary gives it with that error.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -30,7 +33,6 @@ struct Figures {
     double requestsPerSecond = 0;
     double p99Milliseconds = 0;
 };
-std::map<std::string, Figures> figures;
 
 class BareServer {
   public:
@@ -51,6 +53,8 @@ class BareServer {
         port_ = server_.bind_to_any_port("127.0.0.1");
         ::listen(listening, 1024);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // A stop before the loop runs is lost and leaves it listening for ever.
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~BareServer() {
         server_.stop();
@@ -107,14 +111,75 @@ Figures load(int port, bool keepAlive, bool& allAnswered) {
     return {static_cast<double>(all.size()) / seconds, all[all.size() * 99 / 100]};
 }
 
-void run(benchmark::State& state, const char* name, int port, bool keepAlive) {
+/// The two servers' figures of one mode, from interleaved rounds.
+struct Comparison {
+    std::vector<double> rateRatios;  ///< ours over bare, one a round
+    std::vector<double> p99Ratios;
+    Figures ours;  ///< medians over the rounds
+    Figures bare;
+};
+std::map<std::string, Comparison> comparisons;
+
+constexpr int kMinRounds = 5;
+constexpr int kMaxRounds = 20;
+/// The rounds stop once the standard error of the mean ratio is this share of the mean.
+constexpr double kWantedRelativeError = 0.02;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+/// Mean and standard error of the mean.
+std::pair<double, double> meanAndError(const std::vector<double>& values) {
+    const double n = static_cast<double>(values.size());
+    double sum = 0.0;
+    for (double v : values) sum += v;
+    const double mean = sum / n;
+    double squares = 0.0;
+    for (double v : values) squares += (v - mean) * (v - mean);
+    return {mean, n > 1 ? std::sqrt(squares / (n - 1) / n) : 0.0};
+}
+
+/// Rounds of the same load on each server in turn, the order swapped every round so that neither always
+/// runs on a warmer machine, until the ratio's spread is known.
+void compare(benchmark::State& state, const char* mode, int ourPort, int barePort, bool keepAlive) {
+    Comparison& result = comparisons[mode];
     for (auto _ : state) {
-        bool allAnswered = false;
-        figures[name] = load(port, keepAlive, allAnswered);
-        if (!allAnswered) state.SkipWithError("some requests were not answered with 200");
+        std::vector<double> ourRates, bareRates, ourP99, bareP99;
+        for (int round = 0; round < kMaxRounds; ++round) {
+            bool allAnswered = true;
+            Figures ours, bare;
+            for (int side = 0; side < 2; ++side) {
+                bool answered = false;
+                if ((side == 0) == (round % 2 == 0))
+                    ours = load(ourPort, keepAlive, answered);
+                else
+                    bare = load(barePort, keepAlive, answered);
+                allAnswered = allAnswered && answered;
+            }
+            if (!allAnswered) {
+                state.SkipWithError("some requests were not answered with 200");
+                return;
+            }
+            ourRates.push_back(ours.requestsPerSecond);
+            bareRates.push_back(bare.requestsPerSecond);
+            ourP99.push_back(ours.p99Milliseconds);
+            bareP99.push_back(bare.p99Milliseconds);
+            result.rateRatios.push_back(ours.requestsPerSecond / bare.requestsPerSecond);
+            result.p99Ratios.push_back(ours.p99Milliseconds / bare.p99Milliseconds);
+            const auto [mean, error] = meanAndError(result.rateRatios);
+            if (round + 1 >= kMinRounds && error <= kWantedRelativeError * mean) break;
+        }
+        result.ours = {median(ourRates), median(ourP99)};
+        result.bare = {median(bareRates), median(bareP99)};
     }
-    state.counters["requests_per_s"] = figures[name].requestsPerSecond;
-    state.counters["p99_ms"] = figures[name].p99Milliseconds;
+    const auto [mean, error] = meanAndError(result.rateRatios);
+    state.counters["rounds"] = static_cast<double>(result.rateRatios.size());
+    state.counters["requests_per_s"] = result.ours.requestsPerSecond;
+    state.counters["bare_requests_per_s"] = result.bare.requestsPerSecond;
+    state.counters["x_bare"] = mean;
+    state.counters["x_bare_error"] = error;
 }
 
 }  // namespace
@@ -125,28 +190,24 @@ int main(int argc, char** argv) {
     devserver_test::DevServerProcess devserver;
     BareServer bare;
     for (bool keepAlive : {true, false}) {
-        const char* ours = keepAlive ? "DevServerKeptAlive" : "DevServerFresh";
-        const char* plain = keepAlive ? "BareHttplibKeptAlive" : "BareHttplibFresh";
-        benchmark::RegisterBenchmark(ours, run, ours, devserver.port(), keepAlive)
-            ->Iterations(1)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(plain, run, plain, bare.port(), keepAlive)
+        const char* mode = keepAlive ? "KeptAlive" : "Fresh";
+        benchmark::RegisterBenchmark((std::string("DevServerAgainstBareHttplib") + mode).c_str(), compare, mode,
+                                     devserver.port(), bare.port(), keepAlive)
             ->Iterations(1)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     }
     RatioReporter reporter([](const RatioReporter&) {
-        for (const char* mode : {"KeptAlive", "Fresh"}) {
-            const Figures ours = figures[std::string("DevServer") + mode];
-            const Figures plain = figures[std::string("BareHttplib") + mode];
-            if (ours.requestsPerSecond <= 0 || plain.requestsPerSecond <= 0) continue;
+        for (const auto& [mode, result] : comparisons) {
+            if (result.rateRatios.empty()) continue;
+            const auto [rate, rateError] = meanAndError(result.rateRatios);
+            const auto [p99, p99Error] = meanAndError(result.p99Ratios);
             std::printf(
-                "%s, %d clients: %.0f requests/s (%.2fx bare httplib's %.0f), p99 %.2f ms (%.2fx bare's %.2f "
-                "ms)\n",
-                mode, kClients, ours.requestsPerSecond, ours.requestsPerSecond / plain.requestsPerSecond,
-                plain.requestsPerSecond, ours.p99Milliseconds, ours.p99Milliseconds / plain.p99Milliseconds,
-                plain.p99Milliseconds);
+                "%s, %d clients, %zu interleaved rounds: %.0f requests/s, %.2fx bare httplib's %.0f "
+                "(+/-%.2f, %.0f%% of the ratio), p99 %.2f ms, %.2fx bare's %.2f ms (+/-%.2f)\n",
+                mode.c_str(), kClients, result.rateRatios.size(), result.ours.requestsPerSecond, rate,
+                result.bare.requestsPerSecond, rateError, 100.0 * rateError / rate, result.ours.p99Milliseconds,
+                p99, result.bare.p99Milliseconds, p99Error);
         }
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);

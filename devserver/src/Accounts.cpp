@@ -65,31 +65,35 @@ Answer Accounts::login(const FormBody& form, const std::string& address) {
     struct Stored {
         std::int64_t id;
         std::string hash;
+        bool knownDevice;
     };
+    const std::string device = form.text("device_id");
     auto stored = db_.transaction([&](Transaction& tx) -> std::optional<Stored> {
         auto account = AccountRecord::findByLogin(tx, form.text("email"));
         if (!account) return std::nullopt;
-        Statement q(tx.handle(), "SELECT password_hash FROM accounts WHERE id = ?", account->id);
-        q.step();
-        return Stored{account->id, q.text(0)};
+        Statement hash(tx.handle(), "SELECT password_hash FROM accounts WHERE id = ?", account->id);
+        hash.step();
+        Statement session(tx.handle(), "SELECT 1 FROM sessions WHERE account_id = ? AND device_id = ?",
+                          account->id, device);
+        return Stored{account->id, hash.text(0), session.step()};
     });
     // Unknown names are throttled like known ones, so the answers do not tell which accounts exist.
-    const std::string throttleKey = stored ? std::string("id ").append(std::to_string(stored->id))
-                                           : std::string("name ").append(form.text("email"));
-    if (auto wait = throttle_.waitBeforeTry(throttleKey, address)) {
+    const LoginAttempt attempt{stored ? std::string("id ").append(std::to_string(stored->id))
+                                      : std::string("name ").append(form.text("email")),
+                               address, device, stored && stored->knownDevice};
+    if (auto wait = throttle_.waitBeforeTry(attempt)) {
         std::string message = "Too many failed logins. Please try again in ";
         message.append(std::to_string(*wait)).append(*wait == 1 ? " second." : " seconds.");
         return Answer::error(429, message);
     }
     // The slow check runs outside the database lock.
-    if (!stored || !PasswordHash::matches(form.text("password"), stored->hash)) {
-        throttle_.failed(throttleKey, address);
+    if (!PasswordHash::matches(form.text("password"), stored ? stored->hash : unknownNameHash_) || !stored) {
+        throttle_.failed(attempt);
         return Answer::error(401, "Invalid credentials");
     }
-    throttle_.succeeded(throttleKey, address);
+    throttle_.succeeded(attempt);
 
     std::string token = Tokens::random();
-    std::string device = form.text("device_id");
     return db_.transaction([&](Transaction& tx) {
         auto account = AccountRecord::load(tx, stored->id);
         if (!account) return Answer::error(401, "Invalid credentials");

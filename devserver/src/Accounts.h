@@ -8,6 +8,7 @@
 #include "Database.h"
 #include "FormBody.h"
 #include "LoginThrottle.h"
+#include "PasswordHash.h"
 #include "Settings.h"
 
 namespace devserver {
@@ -19,13 +20,15 @@ class Accounts {
     Accounts(Database& db, const Settings& settings)
         : db_(db),
           settings_(settings),
-          throttle_(settings.loginFailuresAllowed, settings.loginLongestWaitSeconds) {}
+          throttle_(settings.loginFailuresAllowed, settings.loginAccountFailuresAllowed,
+                    settings.loginLongestWaitSeconds),
+          unknownNameHash_(PasswordHash::unmatchable(settings.passwordIterations)) {}
 
     Answer signup(const FormBody& form);
     Answer checkUserName(const FormBody& form);
     Answer checkEmail(const FormBody& form);
     /// A login ends every earlier session of the account, so one token is live at a time. Repeated
-    /// failures from `address` are slowed down (429 while it has to wait).
+    /// failures are slowed down (429 while the caller has to wait).
     Answer login(const FormBody& form, const std::string& address);
 
     /// The account an "Authorization: Bearer <token>" header belongs to, while the token is within its
@@ -47,6 +50,8 @@ class Accounts {
     Database& db_;
     const Settings& settings_;
     LoginThrottle throttle_;
+    // Checked in place of a password hash for a name nobody has, so that the answer takes as long.
+    const std::string unknownNameHash_;
 };
 
 }  // namespace devserver

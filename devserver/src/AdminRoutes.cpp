@@ -3,6 +3,7 @@
 #include "AdminError.h"
 #include "AdminInput.h"
 #include "FieldChecks.h"
+#include "FormBody.h"
 #include "ServerLog.h"
 
 namespace devserver {
@@ -76,9 +77,18 @@ std::int64_t idFrom(const httplib::Request& request) {
     return *id;
 }
 
+// The query is read from the raw target: the library splits a value at every '=', so
+// "customer_id=2%20OR%201=1" would reach us as "1".
+std::optional<std::string> queryValue(const httplib::Request& request, const char* name) {
+    const std::size_t mark = request.target.find('?');
+    if (mark == std::string::npos) return std::nullopt;
+    return FormBody::parse(std::string_view(request.target).substr(mark + 1)).get(name);
+}
+
 std::optional<std::int64_t> integerParam(const httplib::Request& request, const char* name) {
-    if (!request.has_param(name)) return std::nullopt;
-    auto value = FieldChecks::integer(request.get_param_value(name));
+    auto text = queryValue(request, name);
+    if (!text) return std::nullopt;
+    auto value = FieldChecks::integer(*text);
     if (!value) throw AdminError(400, std::string(name) + " must be an integer");
     return value;
 }
@@ -142,9 +152,7 @@ void AdminRoutes::install(httplib::Server& server, Services& s) {
     server.Get("/admin/tracking",
                admin([&s](const Json&, const httplib::Request&) { return s.ads.trackingSummary(); }));
     server.Get("/admin/requests", admin([&s](const Json&, const httplib::Request& r) {
-                   std::optional<std::string> path;
-                   if (r.has_param("path")) path = r.get_param_value("path");
-                   return s.requests.list(path, integerParam(r, "since").value_or(0));
+                   return s.requests.list(queryValue(r, "path"), integerParam(r, "since").value_or(0));
                }));
 
     server.Get("/admin/faults",

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <stdexcept>
+#include <system_error>
 
 #include "FieldChecks.h"
 
@@ -29,6 +30,14 @@ CommandLine CommandLine::parse(int argc, char** argv, const std::filesystem::pat
     if (line.port < 0) throw std::invalid_argument("--port is required");
     if (line.database.empty()) throw std::invalid_argument("--db is required");
     return line;
+}
+
+std::filesystem::path CommandLine::defaultConfigFile() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path installed = program.parent_path().parent_path() / "share/keepup/devserver.toml";
+    if (!error && std::filesystem::is_regular_file(installed, error)) return installed;
+    return KEEPUP_DEVSERVER_DEFAULT_CONFIG;
 }
 
 }  // namespace devserver

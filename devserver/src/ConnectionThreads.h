@@ -10,10 +10,10 @@
 
 namespace devserver {
 
-/// Serves each accepted connection on a thread of its own, so that slow or idle clients hold only their
-/// own thread and never keep a normal request waiting for a free worker. Threads that finish wait a
-/// while for the next connection instead of ending, so a fresh connection rarely pays for a new thread.
-/// Past `maxThreads` connections at once, further connections wait in order for one to end.
+/// Serves each connection that has a whole request in hand on a thread of its own, so that a slow handler
+/// never keeps another request waiting. Threads that finish wait a while for the next connection instead
+/// of ending, so a request rarely pays for a new thread. Past `maxThreads` connections at once, further
+/// connections wait in order for one to finish.
 class ConnectionThreads : public httplib::TaskQueue {
   public:
     explicit ConnectionThreads(std::size_t maxThreads) : maxThreads_(maxThreads) {}

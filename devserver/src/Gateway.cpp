@@ -7,7 +7,7 @@
 #include "ConnectionDropper.h"
 #include "FieldChecks.h"
 #include "ServerLog.h"
-#include "engine/Utf8.h"
+#include "utf8/Utf8.h"
 
 namespace devserver {
 namespace {
@@ -55,9 +55,9 @@ Answer replaced(const Fault& fault, const Answer* real, bool escapeSlashes) {
 std::optional<Answer> refusedEncoding(const FormBody& form) {
     Json errors = Json::object();
     for (const auto& [name, value] : form.fields()) {
-        if (engine::Utf8::isValid(name) && !engine::Utf8::isValid(value))
+        if (Utf8::isValid(name) && !Utf8::isValid(value))
             errors[name] = {"The " + name + " field must be UTF-8 text."};
-        else if (!engine::Utf8::isValid(name))
+        else if (!Utf8::isValid(name))
             errors["form"] = {"Field names must be UTF-8 text."};
     }
     if (errors.empty()) return std::nullopt;

@@ -11,18 +11,26 @@ constexpr auto kMemory = std::chrono::minutes(15);
 constexpr int kAddressFactor = 4;
 constexpr std::size_t kMostRecords = 100'000;
 
-std::string pairKey(const std::string& account, const std::string& address) {
-    return "pair " + address + " " + account;
+std::string pairKey(const LoginAttempt& attempt) { return "pair " + attempt.address + " " + attempt.account; }
+std::string addressKey(const LoginAttempt& attempt) { return "address " + attempt.address; }
+std::string accountKey(const LoginAttempt& attempt) { return "account " + attempt.account; }
+std::string deviceKey(const LoginAttempt& attempt) {
+    return "device " + attempt.account + " " + attempt.device;
 }
-std::string addressKey(const std::string& address) { return "address " + address; }
 
 }  // namespace
 
-std::optional<int> LoginThrottle::waitBeforeTry(const std::string& account, const std::string& address,
-                                                Clock::time_point now) {
+std::vector<std::pair<std::string, int>> LoginThrottle::keysOf(const LoginAttempt& attempt) const {
+    if (attempt.knownDevice) return {{deviceKey(attempt), allowed_}};
+    return {{pairKey(attempt), allowed_},
+            {addressKey(attempt), allowed_ * kAddressFactor},
+            {accountKey(attempt), accountAllowed_}};
+}
+
+std::optional<int> LoginThrottle::waitBeforeTry(const LoginAttempt& attempt, Clock::time_point now) {
     std::lock_guard lock(mutex_);
     Clock::time_point until = now;
-    for (const std::string& key : {pairKey(account, address), addressKey(address)}) {
+    for (const auto& [key, allowed] : keysOf(attempt)) {
         auto found = records_.find(key);
         if (found != records_.end()) until = std::max(until, found->second.blockedUntil);
     }
@@ -31,16 +39,16 @@ std::optional<int> LoginThrottle::waitBeforeTry(const std::string& account, cons
     return static_cast<int>(std::max<std::int64_t>(1, left));
 }
 
-void LoginThrottle::failed(const std::string& account, const std::string& address, Clock::time_point now) {
+void LoginThrottle::failed(const LoginAttempt& attempt, Clock::time_point now) {
     std::lock_guard lock(mutex_);
     forgetOld(now);
-    count(pairKey(account, address), allowed_, now);
-    count(addressKey(address), allowed_ * kAddressFactor, now);
+    for (const auto& [key, allowed] : keysOf(attempt)) count(key, allowed, now);
 }
 
-void LoginThrottle::succeeded(const std::string& account, const std::string& address) {
+void LoginThrottle::succeeded(const LoginAttempt& attempt) {
     std::lock_guard lock(mutex_);
-    records_.erase(pairKey(account, address));
+    for (const std::string& key : {pairKey(attempt), accountKey(attempt), deviceKey(attempt)})
+        records_.erase(key);
 }
 
 void LoginThrottle::count(const std::string& key, int allowed, Clock::time_point now) {

@@ -9,10 +9,11 @@
 
 #include "AdminRoutes.h"
 #include "CommandLine.h"
-#include "ConnectionThreads.h"
 #include "Database.h"
 #include "GameRoutes.h"
 #include "Gateway.h"
+#include "HttpServer.h"
+#include "OpenFiles.h"
 #include "ServerLog.h"
 #include "Services.h"
 #include "Settings.h"
@@ -24,12 +25,11 @@ namespace {
 
 constexpr const char* kHost = "127.0.0.1";
 constexpr std::size_t kMaxRequestBytes = 64 * 1024;
-// Connections served at once, each on its own thread; more wait for one to end.
-constexpr std::size_t kMaxConnections = 1024;
-// Connections the kernel holds for us while every thread is busy accepting.
+// Connections held at once, and from any one address; past these the idlest make room.
+constexpr std::size_t kMostConnections = 10'000;
+constexpr std::size_t kMostConnectionsPerAddress = 64;
+// Connections the kernel holds for us until they are accepted.
 constexpr int kListenBacklog = 1024;
-// Requests one kept-alive connection may carry before the server closes it.
-constexpr std::size_t kKeptAliveRequests = 100;
 
 // Routes answer everything they serve themselves; this covers unknown paths and empty error answers.
 httplib::Server::HandlerResponse emptyError(const httplib::Request&, httplib::Response& response) {
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     CommandLine line;
     std::optional<Settings> settings;
     try {
-        line = CommandLine::parse(argc, argv, KEEPUP_DEVSERVER_DEFAULT_CONFIG);
+        line = CommandLine::parse(argc, argv, CommandLine::defaultConfigFile());
         settings = Settings::load(line.config);
     } catch (const std::exception& error) {
         std::cerr << "keepup-devserver: " << error.what() << '\n' << CommandLine::kUsage << '\n';
@@ -79,15 +79,10 @@ int main(int argc, char** argv) {
         Database database(line.database);
         Services services(*settings, database);
         Gateway gateway(services);
-        httplib::Server server;
+        HttpServer server({OpenFiles::roomForConnections(kMostConnections), kMostConnectionsPerAddress});
         server.set_payload_max_length(kMaxRequestBytes);
         server.set_error_handler(httplib::Server::HandlerWithResponse(emptyError));
         server.set_exception_handler(hiddenException);
-        server.new_task_queue = [] { return new ConnectionThreads(kMaxConnections); };
-        // Headers and body go out in separate writes; without this the body waits for the client's
-        // delayed acknowledgement on a kept-alive connection.
-        server.set_tcp_nodelay(true);
-        server.set_keep_alive_max_count(kKeptAliveRequests);
         int listening = -1;
         server.set_socket_options([&listening](int socket) {
             httplib::default_socket_options(socket);

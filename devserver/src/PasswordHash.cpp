@@ -70,4 +70,9 @@ bool PasswordHash::matches(std::string_view password, std::string_view stored) {
     return Tokens::equalConstantTime(derive(password, salt, iterations), parts[3]);
 }
 
+std::string PasswordHash::unmatchable(int iterations) {
+    // No derived key is written as an empty text, so the comparison fails after the full derivation.
+    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + std::string(kSaltBytes * 2, '0') + "$";
+}
+
 }  // namespace devserver

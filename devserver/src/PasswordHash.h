@@ -12,6 +12,8 @@ class PasswordHash {
     static std::string make(std::string_view password, int iterations);
     /// False for a wrong password and for a stored text that is not one of ours.
     static bool matches(std::string_view password, std::string_view stored);
+    /// A stored text of the given cost that no password matches: checking it costs what a real check does.
+    static std::string unmatchable(int iterations);
 };
 
 }  // namespace devserver

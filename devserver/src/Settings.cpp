@@ -109,6 +109,8 @@ void readAccounts(const Reader& r, Settings& s) {
         static_cast<int>(r.integer(t, "accounts.", "password_iterations", 1000, 10'000'000));
     s.tokenLifetimeSeconds = r.integer(t, "accounts.", "token_lifetime_seconds", 1, 10LL * 365 * 24 * 3600);
     s.loginFailuresAllowed = static_cast<int>(r.integer(t, "accounts.", "login_failures_allowed", 1, 1000));
+    s.loginAccountFailuresAllowed =
+        static_cast<int>(r.integer(t, "accounts.", "login_account_failures_allowed", 1, 100'000));
     s.loginLongestWaitSeconds =
         static_cast<int>(r.integer(t, "accounts.", "login_longest_wait_seconds", 1, 24 * 3600));
 }

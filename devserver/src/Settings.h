@@ -43,6 +43,7 @@ struct Settings {
     int passwordIterations = 0;
     std::int64_t tokenLifetimeSeconds = 0;  // a bearer token answers 401 once it is this old
     int loginFailuresAllowed = 0;           // failed logins from one address before it has to wait
+    int loginAccountFailuresAllowed = 0;    // failed logins for one account from anywhere before it waits
     int loginLongestWaitSeconds = 0;        // the wait doubles with each further failure up to this
 
     std::map<int, std::int64_t> prices;  // item number -> price; absent items are not for sale

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "ads/AdListAnswer.h"
 #include "ads/AdServer.h"
@@ -14,8 +15,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
+#include "server/ServerFeedback.h"
 #include "server/ServerRequest.h"
 #include "state/SuperSecured.h"
 
@@ -29,10 +30,6 @@ void show(engine::GameObject* object, bool visible) {
 
 void setText(engine::Text* text, std::string value) {
     if (text) text->setText(std::move(value));
-}
-
-void showLoading(bool visible) {
-    if (MessageManager::insta) MessageManager::insta->loadingShow(visible);
 }
 
 /// A whole number written in decimal, nothing else; nullopt otherwise.
@@ -137,7 +134,9 @@ engine::Task<> AdDetails::adInteraction(std::string type) {
     const std::int32_t kind = adTypeInter;
     if (!APIManager::clientID || APIManager::clientID->empty()) co_return;
     const bool userAction = kind != kView;
-    if (userAction) showLoading(true);
+    // Only a report the user asked for raises the loading overlay.
+    std::optional<ServerFeedback::Loading> loading;
+    if (userAction) loading.emplace();
 
     ServerRequest::Form form(serverURL + type, ServerRequest::Access::Authorised);
     form.add("customer_id", *APIManager::clientID);
@@ -162,6 +161,4 @@ engine::Task<> AdDetails::adInteraction(std::string type) {
             engine().links().open("tel:" + bus_phone);
         }
     }
-    // Only the report that raised the loading overlay takes it down again.
-    if (userAction) showLoading(false);
 }

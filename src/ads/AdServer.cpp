@@ -18,8 +18,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "menus/overlays/MessageManager.h"
+#include "gameplay/SceneIndex.h"
 #include "server/APIManager.h"
+#include "server/ServerFeedback.h"
 #include "server/ServerRequest.h"
 
 AdServer* AdServer::insta = nullptr;
@@ -27,10 +28,6 @@ bool AdServer::allAdLoaded = false;
 bool AdServer::waitforscoreSubmit = false;
 
 namespace {
-
-void showLoading(bool visible) {
-    if (MessageManager::insta) MessageManager::insta->loadingShow(visible);
-}
 
 /// A number in its shortest decimal form: 30 as "30", 7.5 as "7.5".
 std::string shortestDecimal(float value) {
@@ -95,8 +92,8 @@ engine::Task<> AdServer::saveCheckUp(std::string myData) {
             adProgress = false;
             co_return;
         }
-        const ServerRequest::Answer picture =
-            co_await ServerRequest::get(engine(), ad->pictureUrl, kTimeoutSeconds);
+        const ServerRequest::Answer picture = co_await ServerRequest::get(
+            engine(), ad->pictureUrl, kTimeoutSeconds, ServerRequest::Fetch::Picture);
         if (!picture.succeeded()) {
             adProgress = false;
             co_return;
@@ -148,15 +145,13 @@ void AdServer::checkAdLoading() {
 }
 
 engine::Task<> AdServer::waitForAdLoad() {
-    while (adProgress && engine().reachability().reachable()) {
-        showLoading(true);
-        co_await engine::nextFrame();
-    }
+    ServerFeedback::Loading loading;
+    while (adProgress && engine().reachability().reachable()) co_await engine::nextFrame();
     // A load cut off by a lost network ends here too; the next one starts from the beginning.
     stopLoad();
     cancelInvoke();
     adProgress = false;
-    showLoading(false);
+    loading.hide();
     engine().scenes().loadScene(kGameScene);
 }
 

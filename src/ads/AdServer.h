@@ -27,7 +27,6 @@ class AdServer : public engine::Component {
   public:
     static constexpr double kTimeoutSeconds = 20.0;
     static constexpr double kBuildDelaySeconds = 0.5;
-    static constexpr int kGameScene = 1;
 
     static AdServer* insta;
     /// Every ad of the last answer has its card.

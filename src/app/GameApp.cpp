@@ -39,6 +39,7 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
         seedFor(line_), line_.drive ? engine::LinkOpener::Mode::Record : engine::LinkOpener::Mode::Open);
     engine::Engine& engine = *engine_;
     engine.log().setEcho(true);
+    engine.log().write("shipped files from " + engine::installRoot().string());
     store_ = engine::openPreferenceStoreRecovering(settings_.dataDir / "preferences.sqlite", engine.log());
     engine::DeviceIdSources deviceSources;
     deviceSources.fallbackFile = settings_.dataDir / "device-id";
@@ -79,7 +80,7 @@ int GameApp::run() { return line_.drive ? runDriven() : runWindow(); }
 void GameApp::renderFrame() {
     engine::Renderer& renderer = engine_->renderer();
     renderer.beginFrame();
-    renderer.renderWorld();
+    if (!engine_->ui().hidesWorld()) renderer.renderWorld();
     engine_->ui().draw(renderer.sdl(), &renderer.textures());
 }
 

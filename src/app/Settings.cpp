@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include <cstdlib>
+#include <system_error>
 
 #include "engine/AssetPaths.h"
 #include "engine/render/Renderer.h"
@@ -15,13 +16,28 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / "keepup-data";
 }
 
+// The player's own overrides of the shipped defaults; only the keys it holds change.
+std::filesystem::path userSettingsFile() {
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        return std::filesystem::path(config) / "keepup/keepup.toml";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".config/keepup/keepup.toml";
+    return {};
+}
+
+engine::ConfigTable defaultsWithUserOverrides() {
+    engine::ConfigTable table = engine::ConfigTable::load(engine::installRoot() / "config/keepup.toml");
+    const std::filesystem::path user = userSettingsFile();
+    std::error_code error;
+    if (!user.empty() && std::filesystem::exists(user, error)) table.merge(engine::ConfigTable::load(user));
+    return table;
+}
+
 }  // namespace
 
 Settings Settings::load(const CommandLine& line) {
     Settings settings;
-    const std::filesystem::path file = line.configFile ? std::filesystem::path(*line.configFile)
-                                                       : engine::installRoot() / "config/keepup.toml";
-    settings.table = engine::ConfigTable::load(file);
+    settings.table = line.configFile ? engine::ConfigTable::load(*line.configFile) : defaultsWithUserOverrides();
     for (const std::string& assignment : line.overrides) settings.table.applyOverride(assignment);
 
     // Read every typed setting once here, so that a bad value stops the start with its name.

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -5,6 +6,9 @@
 #include "app/GameApp.h"
 
 int main(int argc, char** argv) {
+    // Past a file size limit (ulimit -f) a write then fails with EFBIG, which the store reports as a
+    // write the disk refused, instead of the signal ending the game.
+    std::signal(SIGXFSZ, SIG_IGN);
     CommandLine line;
     try {
         line = CommandLine::parse(argc, argv);

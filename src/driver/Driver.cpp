@@ -1,5 +1,7 @@
 #include "driver/Driver.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -59,6 +61,14 @@ bool boolField(const nlohmann::json& command, const char* name) {
     const auto& value = field(command, name);
     if (!value.is_boolean()) throw CommandError(std::string("\"") + name + "\" must be true or false");
     return value.get<bool>();
+}
+
+/// The processor time this process has used, user and system, over all its threads.
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 }  // namespace
@@ -179,11 +189,24 @@ Driver::Json Driver::step(const Json& command) {
     else
         throw CommandError("step needs \"frames\" or \"seconds\"");
     const double wallMs = command.contains("wall_ms") ? boundedField(command, "wall_ms", 0, 1000) : 0.0;
-    for (long i = 0; i < frames && !engine_.quitRequested(); ++i) {
+    const bool paced = command.contains("paced") && boolField(command, "paced");
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    const double cpuAtStart = processCpuSeconds();
+    auto frameStart = started;
+    long run = 0;
+    for (; run < frames && !engine_.quitRequested(); ++run) {
         advanceFrame();
         if (wallMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wallMs));
+        if (paced) {
+            frameStart += std::chrono::microseconds(1000000 / 60);
+            std::this_thread::sleep_until(frameStart);
+        }
     }
-    return Json::object();
+    if (!paced) return Json::object();
+    return {{"frames", run},
+            {"wall_seconds", std::chrono::duration<double>(Clock::now() - started).count()},
+            {"cpu_seconds", processCpuSeconds() - cpuAtStart}};
 }
 
 Driver::Json Driver::until(const Json& command) {

@@ -15,6 +15,7 @@
 #include "gameplay/GroundObstacleManager.h"
 #include "gameplay/PlayState.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/SceneIndex.h"
 #include "gameplay/SkyObstacleManager.h"
 #include "gameplay/TutorialManager.h"
 #include "gameplay/UIManager.h"
@@ -90,9 +91,9 @@ Json loginState() {
 
 std::string gameStateName(engine::Engine& engine) {
     switch (engine.scenes().activeIndex()) {
-        case PlayState::kGameScene:
+        case kGameScene:
             return GameManager::stateName(GameManager::CurrentGameState);
-        case PlayState::kTutorialScene:
+        case kTutorialScene:
             return TutorialManager::stateName(TutorialManager::CurrentGameState);
         default:
             return "";
@@ -100,8 +101,8 @@ std::string gameStateName(engine::Engine& engine) {
 }
 
 Json describeGameState(engine::Engine& engine) {
-    const bool gameScene = engine.scenes().activeIndex() == PlayState::kGameScene;
-    const bool tutorialScene = engine.scenes().activeIndex() == PlayState::kTutorialScene;
+    const bool gameScene = engine.scenes().activeIndex() == kGameScene;
+    const bool tutorialScene = engine.scenes().activeIndex() == kTutorialScene;
     const TutorialManager* tutorial = tutorialScene ? TutorialManager::Instance : nullptr;
     const GameManager* game = gameScene ? GameManager::Instance : nullptr;
     Json state;

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-/// The folder holding config/ and assets/: $KEEPUP_ROOT when set, else the source tree it was built from.
+/// The folder holding config/ and assets/: $KEEPUP_ROOT when set; else share/keepup beside the running
+/// program's bin/ (an installed or unpacked copy); else the source tree it was built from.
 std::filesystem::path installRoot();
 /// A file under assets/.
 std::filesystem::path assetPath(std::string_view relative);

@@ -74,6 +74,7 @@ void Engine::frame(float realSeconds) {
 
     input_->beginFrame();
     http_->poll();
+    links_->poll();
     runStarts();
     runFixedSteps();
     forEachActiveComponent([](Component& component) { component.update(); });

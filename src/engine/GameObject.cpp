@@ -120,19 +120,6 @@ void GameObject::detachFromParent() {
     parent_ = nullptr;
 }
 
-void GameObject::setParent(GameObject* parent) {
-    if (parent == parent_ || parent == this) return;
-    const Vec2 world = position();
-    const float worldRotation = rotation();
-    const bool wasActive = activeInHierarchy();
-    detachFromParent();
-    parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
-    setPosition(world);
-    setRotation(worldRotation);
-    if (wasActive != activeInHierarchy() && !scene_->constructing()) refreshActivation();
-}
-
 GameObject* GameObject::find(std::string_view path) const {
     const std::size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);

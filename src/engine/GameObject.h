@@ -52,8 +52,6 @@ class GameObject {
 
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
-    /// Re-parents this object keeping its world position; nullptr makes it a root.
-    void setParent(GameObject* parent);
     /// A descendant by name, or by a path of names "A/B/C"; nullptr when absent.
     GameObject* find(std::string_view path) const;
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -83,19 +84,20 @@ HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options))
 
 HttpClient::~HttpClient() { failAll("client closed"); }
 
-std::unique_ptr<HttpRequest> HttpClient::postForm(const std::string& url, const HttpFields& fields,
-                                                  const HttpFields& headers) {
+std::unique_ptr<HttpRequest> HttpClient::postForm(const HttpRequestSpec& spec, const HttpFields& fields) {
     const std::string body = encodeForm(fields);
-    return start(url, headers, &body);
+    return start(spec, &body);
 }
 
-std::unique_ptr<HttpRequest> HttpClient::get(const std::string& url, const HttpFields& headers) {
-    return start(url, headers, nullptr);
-}
+std::unique_ptr<HttpRequest> HttpClient::get(const HttpRequestSpec& spec) { return start(spec, nullptr); }
 
-std::unique_ptr<HttpRequest> HttpClient::start(const std::string& url, const HttpFields& headers,
-                                               const std::string* formBody) {
-    std::unique_ptr<HttpRequest> request(new HttpRequest(options_.maxBodyBytes));
+std::unique_ptr<HttpRequest> HttpClient::start(const HttpRequestSpec& spec, const std::string* formBody) {
+    const std::string& url = spec.url;
+    const HttpFields& headers = spec.headers;
+    const std::size_t maxAnswerBytes = spec.maxAnswerBytes == 0
+                                           ? options_.maxBodyBytes
+                                           : std::min(spec.maxAnswerBytes, options_.maxBodyBytes);
+    std::unique_ptr<HttpRequest> request(new HttpRequest(maxAnswerBytes));
     if (!networkReachable_) {
         request->fail("network unreachable");
         return request;
@@ -111,6 +113,7 @@ std::unique_ptr<HttpRequest> HttpClient::start(const std::string& url, const Htt
     CURL* easy = request->easy_.get();
 
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    request->origin_ = HttpRequest::originOf(url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorText_);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::receive);
@@ -130,7 +133,7 @@ std::unique_ptr<HttpRequest> HttpClient::start(const std::string& url, const Htt
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxAnswerBytes));
     if (options_.acceptCompression) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
 
     request->headers_ = headerList(headers, formBody != nullptr);

@@ -18,6 +18,16 @@ struct HttpField {
 };
 using HttpFields = std::vector<HttpField>;
 
+/// One request as its caller describes it.
+struct HttpRequestSpec {
+    std::string url;
+    HttpFields headers;
+    /// The longest answer body this request accepts; a longer one, whether its length is announced or
+    /// it keeps streaming in, ends the request with the network error "response too large" as soon as
+    /// it shows. 0: the client's own `maxBodyBytes`, which also caps every other value.
+    std::size_t maxAnswerBytes = 0;
+};
+
 /// Limits every request of a client obeys. Certificates and host names are always verified.
 struct HttpClientOptions {
     /// A connection attempt gives up by itself after this, well before any request task's time-out.
@@ -25,6 +35,8 @@ struct HttpClientOptions {
     /// A limit on a whole transfer in real time; 0 sets none. The game's requests leave it at 0: their
     /// tasks time them out in game time, which stands still while the game is paused.
     long totalTimeoutMs = 0;
+    /// Redirects are followed only to the scheme, host and port the request was made to; any other
+    /// ends it with a network error before anything is sent there, and so does one left unfollowed.
     long maxRedirects = 5;
     /// A longer answer ends in the network error "response too large".
     std::size_t maxBodyBytes = 16 * 1024 * 1024;
@@ -49,10 +61,16 @@ class HttpClient {
     HttpClient& operator=(const HttpClient&) = delete;
 
     /// POSTs `fields` as "application/x-www-form-urlencoded", each name and value percent-encoded, in order.
+    std::unique_ptr<HttpRequest> postForm(const HttpRequestSpec& spec, const HttpFields& fields);
     std::unique_ptr<HttpRequest> postForm(const std::string& url, const HttpFields& fields,
-                                          const HttpFields& headers = {});
-    /// GETs `url`; the body arrives as bytes, text or not.
-    std::unique_ptr<HttpRequest> get(const std::string& url, const HttpFields& headers = {});
+                                          const HttpFields& headers = {}) {
+        return postForm(HttpRequestSpec{url, headers}, fields);
+    }
+    /// GETs the address; the body arrives as bytes, text or not.
+    std::unique_ptr<HttpRequest> get(const HttpRequestSpec& spec);
+    std::unique_ptr<HttpRequest> get(const std::string& url, const HttpFields& headers = {}) {
+        return get(HttpRequestSpec{url, headers});
+    }
 
     /// Advances every request in flight and completes those that finished. Never blocks.
     void poll();
@@ -67,8 +85,7 @@ class HttpClient {
   private:
     friend class HttpRequest;
 
-    std::unique_ptr<HttpRequest> start(const std::string& url, const HttpFields& headers,
-                                       const std::string* formBody);
+    std::unique_ptr<HttpRequest> start(const HttpRequestSpec& spec, const std::string* formBody);
     /// Takes a request out of the multi handle; it is no longer in flight.
     void detach(HttpRequest& request);
     /// Ends every request in flight with the network error `reason`.

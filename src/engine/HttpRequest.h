@@ -34,9 +34,14 @@ class HttpRequest {
     explicit HttpRequest(std::size_t maxBodyBytes);
 
     static std::size_t receive(char* data, std::size_t size, std::size_t count, void* self);
+    /// Makes room for the whole body when the answer announced its length.
+    void reserveAnnounced();
     /// Called by curl each time the request is about to go out; refuses a second sending of the same
     /// request (curl resends on its own when a reused connection dies before the answer).
     static int beforeSend(void* self, char* remoteAddress, char* localAddress, int remotePort, int localPort);
+    /// "scheme://host:port" of an address, the port spelled out even when it is the scheme's own;
+    /// empty when the address does not parse.
+    static std::string originOf(const char* url);
     /// Turns curl's verdict on the finished transfer (a CURLcode) into the result.
     void finish(int curlCode);
     /// Ends the request with a network error without an answer.
@@ -45,12 +50,14 @@ class HttpRequest {
     HttpClient* client_ = nullptr;  ///< set while the request is in flight
     CurlEasy easy_;
     CurlList headers_;
+    std::string origin_;    ///< of the address asked for; redirects may lead only there
     std::string postBody_;  ///< curl reads the body from here while sending
     std::string received_;
     std::size_t maxBodyBytes_;
     bool tooLarge_ = false;
     long sendings_ = 0;
     bool resendRefused_ = false;
+    bool redirectRefused_ = false;
     static constexpr std::size_t kErrorTextSize = 256;  ///< curl's CURL_ERROR_SIZE
     char errorText_[kErrorTextSize] = {};
     bool done_ = false;

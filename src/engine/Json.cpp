@@ -11,7 +11,7 @@
 #define JSMN_PARENT_LINKS
 #include <jsmn.h>
 
-#include "engine/Utf8.h"
+#include "utf8/Utf8.h"
 
 namespace engine {
 

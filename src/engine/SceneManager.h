@@ -25,8 +25,6 @@ class SceneManager {
 
     /// Asks for a load at the end of this frame; a later request in the same frame wins.
     void loadScene(int buildIndex);
-    /// The same as `loadScene`: every load already waits for the end of the frame.
-    void loadSceneAsync(int buildIndex) { loadScene(buildIndex); }
     bool loadPending() const { return pending_.has_value(); }
 
     /// Builds the requested scene now (used by the main loop at the end of a frame and at start-up);

@@ -1,6 +1,7 @@
 #include "gameplay/PlayState.h"
 
 #include "engine/SceneManager.h"
+#include "gameplay/SceneIndex.h"
 #include "gameplay/TutorialManager.h"
 #include "gameplay/UIManager.h"
 

@@ -7,9 +7,6 @@
 /// four values).
 namespace PlayState {
 
-constexpr int kGameScene = 1;
-constexpr int kTutorialScene = 2;
-
 GameManager::GameStates current(engine::Engine& engine);
 inline bool playing(engine::Engine& engine) { return current(engine) == GameManager::GameStates::PLAY; }
 /// Ends the game of the loaded scene (the game's or the tutorial's).

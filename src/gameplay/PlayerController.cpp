@@ -13,6 +13,7 @@
 #include "gameplay/AudioManagerNew.h"
 #include "gameplay/FieldMeasure.h"
 #include "gameplay/PlayState.h"
+#include "gameplay/SceneIndex.h"
 #include "gameplay/SkyObstacleManager.h"
 
 PlayerController* PlayerController::Instance = nullptr;
@@ -69,7 +70,7 @@ void PlayerController::update() {
 }
 
 void PlayerController::Jump() {
-    if (engine().scenes().activeIndex() == PlayState::kGameScene && !PlayState::playing(engine())) return;
+    if (engine().scenes().activeIndex() == kGameScene && !PlayState::playing(engine())) return;
     if (CurrentJumpIndex >= MaxJump) return;
     ++CurrentJumpIndex;
     rb->setVelocity(rb->velocity() + engine::Vec2{0.0f, JumpForce});

@@ -15,6 +15,7 @@
 #include "gameplay/FieldMeasure.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayState.h"
+#include "gameplay/SceneIndex.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
 
@@ -24,7 +25,6 @@ TutorialManager::TutorialStates TutorialManager::CurrentGameState = TutorialMana
 namespace {
 
 constexpr float kSlideSeconds = 0.5f;
-constexpr int kHomeScene = 0;
 
 engine::RectTransform* rectOf(engine::GameObject* object) {
     return object ? object->getComponent<engine::RectTransform>() : nullptr;
@@ -173,7 +173,7 @@ std::string TutorialManager::GetGameOverTimeFormate(float time) { return gameOve
 
 void TutorialManager::RestartBtn() {
     playEffect(clickSound, 1.0f);
-    engine().scenes().loadScene(PlayState::kTutorialScene);
+    engine().scenes().loadScene(kTutorialScene);
 }
 
 void TutorialManager::RegisterBtn() {

@@ -22,10 +22,11 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/GameTimeText.h"
 #include "gameplay/PlayerController.h"
-#include "menus/overlays/MessageManager.h"
+#include "gameplay/SceneIndex.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
 #include "server/PendingResult.h"
+#include "server/ServerFeedback.h"
 #include "state/SuperSecured.h"
 
 UIManager* UIManager::Instance = nullptr;
@@ -55,7 +56,7 @@ void UIManager::awake() {
     levelBefore_ = APIManager::_level_id;
     ResetUIs();
     SetGameStartCounter();
-    if (MessageManager::insta) MessageManager::insta->loadingShow(false);
+    ServerFeedback::hideLoading();
 }
 
 void UIManager::onDestroy() {
@@ -206,7 +207,7 @@ void UIManager::RestartBtn() {
     if (AdServer::insta)
         AdServer::insta->checkAdLoading();
     else
-        engine().scenes().loadScene(1);
+        engine().scenes().loadScene(kGameScene);
 }
 
 void UIManager::HomeBtn() {
@@ -214,7 +215,7 @@ void UIManager::HomeBtn() {
     APIManager::locItem2 = 0;
     APIManager::locItem1 = 0;
     playEffect(clickSound, 1.0f);
-    engine().scenes().loadScene(0);
+    engine().scenes().loadScene(kHomeScene);
 }
 
 std::string UIManager::GetGameOverTimeFormate(float time) {

@@ -5,8 +5,9 @@
 #include "engine/SceneManager.h"
 #include "engine/SingleInstance.h"
 #include "engine/platform/DebugLog.h"
-#include "menus/overlays/MessageManager.h"
+#include "gameplay/SceneIndex.h"
 #include "server/ContinueAPI.h"
+#include "server/ServerFeedback.h"
 #include "server/ServerTexts.h"
 #include "state/SuperSecured.h"
 
@@ -134,9 +135,7 @@ void APIManager::resetData() {
     SetLocaltem();
     loadLoginState();
     logOut = true;
-    if (MessageManager* messages = MessageManager::insta) {
-        messages->showMessageBox(ServerTexts::kLoggedInElsewhere);
-        messages->loadingShow(false);
-    }
-    engine().scenes().loadScene(0);
+    ServerFeedback::message(ServerTexts::kLoggedInElsewhere);
+    ServerFeedback::hideLoading();
+    engine().scenes().loadScene(kHomeScene);
 }

@@ -12,31 +12,18 @@
 #include "server/ContinueAPI.h"
 #include "server/LoginAnswer.h"
 #include "server/ServerEnvelope.h"
+#include "server/ServerFeedback.h"
 #include "server/ServerRequest.h"
 #include "server/ServerTexts.h"
 #include "server/SignupAnswer.h"
 #include "state/SuperSecured.h"
 
-namespace {
-
-void showMessage(const std::string& text) {
-    if (MessageManager::insta) MessageManager::insta->showMessageBox(text);
-}
-
-void showLoading(bool show) {
-    if (MessageManager::insta) MessageManager::insta->loadingShow(show);
-}
-
-bool online() { return ContinueAPI::insta && ContinueAPI::insta->checkbasicInternet(true); }
-
-}  // namespace
-
 void APIManager::userRegister() {
-    if (online()) startTask(registration());
+    if (ContinueAPI::online(true)) startTask(registration());
 }
 
 engine::Task<> APIManager::registration() {
-    showLoading(true);
+    ServerFeedback::Loading loading;
     ServerRequest::Form form(serverURL + "signup", ServerRequest::Access::Public);
     form.addIfPresent("first_name", reg_fname);
     form.addIfPresent("last_name", reg_lname);
@@ -51,15 +38,14 @@ engine::Task<> APIManager::registration() {
     const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
 
     if (answer.timedOut()) {
-        showMessage(ServerTexts::kNoActiveInternet);
+        ServerFeedback::message(ServerTexts::kNoActiveInternet);
     } else if (answer.failed()) {
-        showMessage(SignupAnswer::refusalText(answer.body));
+        ServerFeedback::message(SignupAnswer::refusalText(answer.body));
     } else {
         bool registered = false;
-        showMessage(SignupAnswer::acceptedText(answer.body, registered));
+        ServerFeedback::message(SignupAnswer::acceptedText(answer.body, registered));
         if (registered && OnlineUIManager::insta) OnlineUIManager::insta->loginMenu();
     }
-    showLoading(false);
 }
 
 engine::Task<> APIManager::checkUserName(std::string username, std::function<void(bool)> callback) {
@@ -86,31 +72,31 @@ engine::Task<> APIManager::checkAvailability(std::string endpoint, std::string f
 }
 
 void APIManager::userLogin() {
-    if (!online()) return;
+    if (!ContinueAPI::online(true)) return;
     if (!login_email || !login_password) {
-        showMessage(AccountTexts::kCheckDetails);
+        ServerFeedback::message(AccountTexts::kCheckDetails);
         return;
     }
     startTask(login());
 }
 
 engine::Task<> APIManager::login() {
-    showLoading(true);
+    ServerFeedback::Loading loading;
     ServerRequest::Form form(serverURL + "login", ServerRequest::Access::Public);
     form.addIfPresent("email", login_email);
     form.addIfPresent("password", login_password);
     form.add("device_id", "android" + deviceId);
     const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
     if (answer.timedOut() || answer.failed()) {
-        showMessage(answer.timedOut() ? ServerTexts::kNoActiveInternet : AccountTexts::kInvalidLogin);
-        showLoading(false);
+        // Only a server that answered can have refused the details; no answer is the connection's fault.
+        const bool answered = answer.failed() && answer.status != 0;
+        ServerFeedback::message(answered ? AccountTexts::kInvalidLogin : ServerTexts::kNoActiveInternet);
         co_return;
     }
     const LoginAnswer account = LoginAnswer::read(answer.body);
     if (account.shape != LoginAnswer::Shape::Complete) {
         if (account.shape == LoginAnswer::Shape::MissingAccount)
-            showMessage(ServerTexts::kSomethingWentWrong);
-        showLoading(false);
+            ServerFeedback::message(ServerTexts::kSomethingWentWrong);
         co_return;
     }
 
@@ -140,7 +126,7 @@ engine::Task<> APIManager::login() {
     co_await engine::seconds(0.2);
 
     SetLocaltem();
-    showMessage(AccountTexts::kLoginSuccessful);
+    ServerFeedback::message(AccountTexts::kLoginSuccessful);
     if (HomeUIManager::Instance) HomeUIManager::Instance->ResetUI();
     co_await engine::seconds(0.1);
 
@@ -152,5 +138,4 @@ engine::Task<> APIManager::login() {
     if (ContinueAPI::insta) ContinueAPI::insta->checkPendingScore(true);
     if (AdServer::insta) AdServer::insta->loadAd();
     checkUpdate();
-    showLoading(false);
 }

@@ -8,7 +8,7 @@
 #include "server/VersionAnswer.h"
 
 void APIManager::checkUpdate() {
-    if (!ContinueAPI::insta || !ContinueAPI::insta->checkbasicInternet(false)) return;
+    if (!ContinueAPI::online(false)) return;
     stopTask(versionQuery_);
     versionQuery_ = startTask(askVersion());
 }

@@ -28,7 +28,7 @@ constexpr char kScoreWillSync[] =
 }  // namespace
 
 void APIManager::submitScoreBtn() {
-    if (!ContinueAPI::insta || !ContinueAPI::insta->checkbasicInternet(false)) {
+    if (!ContinueAPI::online(false)) {
         ServerFeedback::message(kCompetitiveScoreWillSync);
         return;
     }
@@ -40,7 +40,7 @@ engine::Task<> APIManager::submitScore() {
     const ServerRequest::Answer answer =
         co_await ServerRequest::post(engine(), PendingResult::form(serverURL), kSubmissionTimeoutSeconds);
     if (answer.timedOut()) {
-        ServerFeedback::loading(false);
+        ServerFeedback::hideLoading();
         ServerFeedback::message(kCompetitiveScoreWillSync);
         co_return;
     }

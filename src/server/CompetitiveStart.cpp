@@ -67,19 +67,17 @@ void reportRefusal(const ServerRequest::Answer& answer) {
 
 /// Replaces a running instance of a request with `task`, when there is a network.
 void restartWhenOnline(APIManager& api, engine::TaskHandle& handle, engine::Task<> task) {
-    if (!ContinueAPI::insta || !ContinueAPI::insta->checkbasicInternet(true)) return;
+    if (!ContinueAPI::online(true)) return;
     api.stopTask(handle);
     handle = api.startTask(std::move(task));
 }
 
-/// Sends `form` under the loading overlay. A time-out (told with `timeoutText`) and a 401 (the forced
-/// logout) end the request here, as nullopt.
+/// Sends `form`. A time-out (told with `timeoutText`) and a 401 (the forced logout) end the request
+/// here, as nullopt.
 engine::Task<std::optional<ServerRequest::Answer>> sendCovered(APIManager& api, ServerRequest::Form form,
                                                                const char* timeoutText) {
-    ServerFeedback::loading(true);
     ServerRequest::Answer answer = co_await ServerRequest::post(api.engine(), std::move(form));
     if (answer.timedOut()) {
-        ServerFeedback::loading(false);
         ServerFeedback::message(timeoutText);
         co_return std::nullopt;
     }
@@ -99,6 +97,7 @@ void APIManager::startCompBtn() { restartWhenOnline(*this, start_, startCompPlay
 void APIManager::overridePlayBtn() { restartWhenOnline(*this, override_, overrideCompPlay()); }
 
 engine::Task<> APIManager::checkCompPlay() {
+    ServerFeedback::Loading loading;
     ServerRequest::Form form(serverURL + "can_access_competitive", ServerRequest::Access::Authorised);
     form.addIfPresent("customer_id", clientID);
     const std::optional<ServerRequest::Answer> reply =
@@ -107,21 +106,16 @@ engine::Task<> APIManager::checkCompPlay() {
     const ServerRequest::Answer& answer = *reply;
     if (answer.failed()) {
         reportRefusal(answer);
-        ServerFeedback::loading(false);
         co_return;
     }
     const ServerEnvelope grant = ServerEnvelope::parse(answer.body);
     if (!grant.hasTypeAndData()) {
         ServerFeedback::message(ServerTexts::kSomethingWentWrong);
-        ServerFeedback::loading(false);
         co_return;
     }
     const auto attempts = ServerEnvelope::integer(grant.data().member("attempts_left"));
     const engine::JsonValue items = grant.data().member("items");
-    if (!grant.typeIs("success") || !attempts || !items.isArray()) {
-        ServerFeedback::loading(false);
-        co_return;
-    }
+    if (!grant.typeIs("success") || !attempts || !items.isArray()) co_return;
     takeAttempts(*attempts);
     co_await engine::seconds(0.1);
     if (HomeUIManager::Instance) HomeUIManager::Instance->UpdateCoins();
@@ -130,10 +124,10 @@ engine::Task<> APIManager::checkCompPlay() {
     applyServerItems(items);
     co_await engine::seconds(0.2);
     if (HomeUIManager::Instance) HomeUIManager::Instance->CompetitiveSelectionBtn();
-    ServerFeedback::loading(false);
 }
 
 engine::Task<> APIManager::startCompPlay() {
+    ServerFeedback::Loading loading;
     ServerRequest::Form form(serverURL + "can_play_competitive", ServerRequest::Access::Authorised);
     form.addIfPresent("customer_id", clientID);
     if (locItem1 == 14 || locItem1 == 15) form.add("item1", locItem1);
@@ -145,34 +139,32 @@ engine::Task<> APIManager::startCompPlay() {
     const ServerRequest::Answer& answer = *reply;
     if (answer.failed()) {
         reportRefusal(answer);
-        ServerFeedback::loading(false);
+        loading.hide();
         if (HomeUIManager::Instance) HomeUIManager::Instance->BackBtn();
         co_return;
     }
     const ServerEnvelope opened = ServerEnvelope::parse(answer.body);
     if (!opened.hasTypeAndData()) {
         ServerFeedback::message(ServerTexts::kSomethingWentWrong);
-        ServerFeedback::loading(false);
         co_return;
     }
     const engine::JsonValue data = opened.data();
     const auto scoreId = ServerEnvelope::integer(data.member("score_id"));
     const auto status = ServerEnvelope::integer(data.member("status"));
     const auto attempts = ServerEnvelope::integer(data.member("attempts_left"));
-    if (!opened.typeIs("success") || !scoreId || !status || !attempts) {
-        ServerFeedback::loading(false);
-        co_return;
-    }
+    if (!opened.typeIs("success") || !scoreId || !status || !attempts) co_return;
     SuperSecured::Set("status", *status);
     SuperSecured::Set("score_id", *scoreId);
     locScoreID = *scoreId;
     locStatus = *status;
     takeAttempts(*attempts);
     // The loading overlay stays up until the game scene comes up.
+    loading.leaveUp();
     if (HomeUIManager::Instance) HomeUIManager::Instance->CompetitivePlayBtn();
 }
 
 engine::Task<> APIManager::overrideCompPlay() {
+    ServerFeedback::Loading loading;
     ServerRequest::Form form(serverURL + "override_attempt", ServerRequest::Access::Authorised);
     form.addIfPresent("customer_id", clientID);
     if (locScoreID != 0) form.add("score_id", locScoreID);
@@ -202,7 +194,7 @@ engine::Task<> APIManager::overrideCompPlay() {
             }
         }
     }
-    ServerFeedback::loading(false);
+    loading.hide();
     if (MessageManager::insta) MessageManager::insta->checkDataSync(true);
 }
 

@@ -67,6 +67,8 @@ bool ContinueAPI::checkbasicInternet(bool showBox) {
     return false;
 }
 
+bool ContinueAPI::online(bool showBox) { return insta && insta->checkbasicInternet(showBox); }
+
 void ContinueAPI::checkContinueAdvInternet(bool check) {
     if (check) {
         invokeRepeating("checkadvancedInternet", kProbeFirstDelay, kProbePeriod,
@@ -90,7 +92,7 @@ engine::Task<> ContinueAPI::checkInternetConnection() {
         co_return;
     }
     const ServerRequest::Answer answer =
-        co_await ServerRequest::get(engine(), websiteURL, kProbeTimeoutSeconds);
+        co_await ServerRequest::get(engine(), websiteURL, kProbeTimeoutSeconds, ServerRequest::Fetch::Page);
     showNoInternet(!answer.succeeded());
 }
 
@@ -192,14 +194,13 @@ void ContinueAPI::checkleaderboards() { startTask(getAllLevelData()); }
 void ContinueAPI::loadleaderboardfromID() { startTask(globleaderboards()); }
 
 engine::Task<> ContinueAPI::getAllLevelData() {
-    ServerFeedback::loading(true);
+    ServerFeedback::Loading loading;
     ServerRequest::Form form(serverURL + "all_levels", ServerRequest::Access::Authorised);
     form.addIfPresent("customer_id", APIManager::clientID);
     const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
     if (answer.timedOut()) {
         showLeaderboard();
         ServerFeedback::message(ServerTexts::kNoActiveInternet);
-        ServerFeedback::loading(false);
         co_return;
     }
     const std::optional<LevelCatalogueAnswer> catalogue =
@@ -210,11 +211,10 @@ engine::Task<> ContinueAPI::getAllLevelData() {
         APIManager::levelButtonNo = catalogue->levelId;
         loadleaderboardfromID();
     }
-    ServerFeedback::loading(false);
 }
 
 engine::Task<> ContinueAPI::globleaderboards() {
-    ServerFeedback::loading(true);
+    ServerFeedback::Loading loading;
     ServerRequest::Form form(serverURL + "leaderboards", ServerRequest::Access::Authorised);
     form.addIfPresent("customer_id", APIManager::clientID);
     if (APIManager::levelButtonNo != 0) form.add("level_id", APIManager::levelButtonNo);
@@ -237,7 +237,6 @@ engine::Task<> ContinueAPI::globleaderboards() {
         }
     }
     showLeaderboard();
-    ServerFeedback::loading(false);
 }
 
 void ContinueAPI::restartMethods() {

@@ -36,6 +36,8 @@ class ContinueAPI : public engine::Component {
     /// True when the device reports any network; otherwise false, and with `showBox` the message box says
     /// so.
     bool checkbasicInternet(bool showBox);
+    /// Whether a request may go out: the instance exists and `checkbasicInternet(showBox)` holds.
+    static bool online(bool showBox);
 
     /// Starts (true) or stops (false) the connectivity watch; stopping hides the no-internet overlay.
     void checkContinueAdvInternet(bool check);

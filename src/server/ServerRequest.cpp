@@ -9,13 +9,16 @@ engine::Task<ServerRequest::Answer> ServerRequest::post(engine::Engine& engine, 
     const auto& token = APIManager::accessToken;
     if (form.access() == Access::Authorised && token && !token->empty())
         headers.push_back({"Authorization", "Bearer " + *token});
-    co_return co_await awaitAnswer(engine, engine.http().postForm(form.url(), form.fields(), headers),
-                                   timeoutSeconds, form.access());
+    const engine::HttpRequestSpec spec{form.url(), std::move(headers), kJsonAnswerLimit};
+    co_return co_await awaitAnswer(engine, engine.http().postForm(spec, form.fields()), timeoutSeconds,
+                                   form.access());
 }
 
 engine::Task<ServerRequest::Answer> ServerRequest::get(engine::Engine& engine, std::string url,
-                                                       double timeoutSeconds) {
-    co_return co_await awaitAnswer(engine, engine.http().get(url), timeoutSeconds, Access::Public);
+                                                       double timeoutSeconds, Fetch fetch) {
+    const engine::HttpRequestSpec spec{
+        std::move(url), {}, fetch == Fetch::Picture ? kPictureAnswerLimit : kPageAnswerLimit};
+    co_return co_await awaitAnswer(engine, engine.http().get(spec), timeoutSeconds, Access::Public);
 }
 
 engine::Task<ServerRequest::Answer> ServerRequest::awaitAnswer(engine::Engine& engine,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -30,6 +31,16 @@ class ServerRequest {
         Failed,     ///< a network error or an HTTP error status (400 and above)
         Succeeded,  ///< an answer with a status below 400
     };
+
+    /// What a GET fetches; each kind has its own bound on the answer's size, so that a broken or hostile
+    /// peer cannot make the game hold, copy and parse tens of megabytes in a frame.
+    enum class Fetch { Page, Picture };
+    /// The server's JSON answers run to a few kilobytes, the longest leaderboard to some tens.
+    static constexpr std::size_t kJsonAnswerLimit = 512 * 1024;
+    /// Only reachability is read from a page.
+    static constexpr std::size_t kPageAnswerLimit = 1024 * 1024;
+    /// An ad picture is a thumbnail; a photo straight from a camera still fits.
+    static constexpr std::size_t kPictureAnswerLimit = 8 * 1024 * 1024;
 
     /// Whether a request is made on behalf of the logged-in user.
     enum class Access { Public, Authorised };
@@ -76,8 +87,9 @@ class ServerRequest {
     /// Bearer" + the login state's token when there is one.
     static engine::Task<Answer> post(engine::Engine& engine, Form form,
                                      double timeoutSeconds = kTimeoutSeconds);
-    /// A plain GET of a page.
-    static engine::Task<Answer> get(engine::Engine& engine, std::string url, double timeoutSeconds);
+    /// A plain GET of a page or a picture.
+    static engine::Task<Answer> get(engine::Engine& engine, std::string url, double timeoutSeconds,
+                                    Fetch fetch);
 
   private:
     static engine::Task<Answer> awaitAnswer(engine::Engine& engine,

@@ -5,9 +5,9 @@
 
 #include "engine/Engine.h"
 #include "menus/home/HomeUIManager.h"
-#include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
+#include "server/ServerFeedback.h"
 #include "server/ServerRequest.h"
 #include "server/ServerTexts.h"
 #include "server/StoreAnswer.h"
@@ -20,12 +20,6 @@ constexpr char kInvalidPurchase[] = "Invalid purchase";
 constexpr char kPurchaseError[] = "Purchase error";
 constexpr char kPurchased[] = "Purchased successfully";
 
-void showMessage(const std::string& text) {
-    if (MessageManager::insta) MessageManager::insta->showMessageBox(text);
-}
-void showLoading(bool show) {
-    if (MessageManager::insta) MessageManager::insta->loadingShow(show);
-}
 void openShop() {
     if (HomeUIManager::Instance) HomeUIManager::Instance->StoreBtn();
 }
@@ -38,24 +32,22 @@ void updateCoins() {
 void APIManager::StoreBtn() { startTask(storeList()); }
 
 engine::Task<> APIManager::storeList() {
-    showLoading(true);
+    ServerFeedback::Loading loading;
     ServerRequest::Form form(serverURL + "access_store", ServerRequest::Access::Authorised);
     form.addIfPresent("customer_id", clientID);
     const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
     if (answer.timedOut()) {
         openShop();
-        showLoading(false);
-        showMessage(kViewingOffline);
+        ServerFeedback::message(kViewingOffline);
         co_return;
     }
     if (answer.unauthorized()) {
         resetData();
         co_return;
     }
-    if (answer.failed() && answer.status != 403) showMessage(kViewingOffline);
+    if (answer.failed() && answer.status != 403) ServerFeedback::message(kViewingOffline);
     if (answer.succeeded()) startTask(storeFollowUp(answer.body));
     openShop();
-    showLoading(false);
 }
 
 engine::Task<> APIManager::storeFollowUp(std::string body) {
@@ -76,9 +68,9 @@ engine::Task<> APIManager::storeFollowUp(std::string body) {
 }
 
 void APIManager::itmBuyButton(const std::string& itemID) {
-    if (ContinueAPI::insta && !ContinueAPI::insta->checkbasicInternet(true)) return;
+    if (!ContinueAPI::online(true)) return;
     if (itemID.empty()) {
-        showMessage(kInvalidPurchase);
+        ServerFeedback::message(kInvalidPurchase);
         return;
     }
     // A second tap while the first buy is under way would pay twice for one item.
@@ -87,18 +79,14 @@ void APIManager::itmBuyButton(const std::string& itemID) {
 }
 
 engine::Task<> APIManager::buyItem(std::string itemID) {
-    showLoading(true);
-    if (!clientID || clientID->empty()) {
-        showLoading(false);
-        co_return;
-    }
+    ServerFeedback::Loading loading;
+    if (!clientID || clientID->empty()) co_return;
     ServerRequest::Form form(serverURL + "buy_item", ServerRequest::Access::Authorised);
     form.add("customer_id", *clientID);
     form.add("item_id", itemID);
     const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
     if (answer.timedOut()) {
-        showLoading(false);
-        showMessage(ServerTexts::kNoInternet);
+        ServerFeedback::message(ServerTexts::kNoInternet);
         co_return;
     }
     if (answer.unauthorized()) {
@@ -109,17 +97,16 @@ engine::Task<> APIManager::buyItem(std::string itemID) {
         const ServerEnvelope refusal = ServerEnvelope::parse(answer.body);
         if (refusal.typeIs("error")) {
             const std::string message = refusal.message().value_or("");
-            showMessage(message.empty() ? kPurchaseError : message);
+            ServerFeedback::message(message.empty() ? kPurchaseError : message);
         } else if (refusal.has("type")) {
-            showMessage(ServerTexts::kSomethingWentWrong);
+            ServerFeedback::message(ServerTexts::kSomethingWentWrong);
         } else {
-            showMessage(ServerTexts::kNoActiveInternet);
+            ServerFeedback::message(ServerTexts::kNoActiveInternet);
         }
-        showLoading(false);
         co_return;
     }
-    // The follow-up runs inside this task, so the buy counts as under way until
-    // it has been applied.
+    // The follow-up runs inside this task, so the buy counts as under way, and the overlay stays up,
+    // until it has been applied.
     co_await buyFollowUp(answer.body);
 }
 
@@ -127,23 +114,18 @@ engine::Task<> APIManager::buyFollowUp(std::string body) {
     co_await engine::seconds(0.3);
     const ServerEnvelope envelope = ServerEnvelope::parse(body);
     if (!envelope.hasTypeAndData()) {
-        showLoading(false);
-        showMessage(ServerTexts::kSomethingWentWrong);
+        ServerFeedback::message(ServerTexts::kSomethingWentWrong);
         co_return;
     }
     const std::optional<StoreAnswer> answer = StoreAnswer::read(body);
-    if (!answer) {
-        showLoading(false);
-        co_return;
-    }
+    if (!answer) co_return;
     SuperSecured::SetFloat("coin_balance", answer->coinText());
     currentCoins = answer->coins();
     updateCoins();
     co_await engine::seconds(0.1);
-    showMessage(kPurchased);
+    ServerFeedback::message(kPurchased);
     resetLocalItem();
     co_await engine::seconds(0.2);
     applyServerItems(answer->items());
-    showLoading(false);
     if (HomeUIManager::Instance) HomeUIManager::Instance->updateStoreUI();
 }

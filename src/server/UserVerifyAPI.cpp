@@ -6,7 +6,6 @@
 #include "engine/SingleInstance.h"
 #include "engine/ui/Text.h"
 #include "menus/leaderboard/VerifyUserPanel.h"
-#include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
 #include "server/ServerEnvelope.h"
@@ -37,40 +36,32 @@ void UserVerifyAPI::awake() {
 void UserVerifyAPI::onDestroy() { engine::releaseSingleInstance(insta, *this); }
 
 void UserVerifyAPI::checkVerification() {
-    if (!ContinueAPI::insta || !ContinueAPI::insta->checkbasicInternet(true)) return;
+    if (!ContinueAPI::online(true)) return;
     stopTask(check_);
     check_ = startTask(checkUserverification());
 }
 
 engine::Task<> UserVerifyAPI::checkUserverification() {
-    ServerFeedback::loading(true);
-    if (!APIManager::clientID || APIManager::clientID->empty()) {
-        ServerFeedback::loading(false);
-        co_return;
-    }
+    ServerFeedback::Loading loading;
+    if (!APIManager::clientID || APIManager::clientID->empty()) co_return;
     ServerRequest::Form form(webApiURL + "check_email_verified", ServerRequest::Access::Authorised);
     form.add("customer_id", *APIManager::clientID);
     const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
     if (!answer.succeeded()) {
         ServerFeedback::message(ServerTexts::kSomethingWentWrong);
-        ServerFeedback::loading(false);
         co_return;
     }
     const ServerEnvelope envelope = ServerEnvelope::parse(answer.body);
-    if (!envelope.hasTypeAndData()) {
-        ServerFeedback::loading(false);
-        co_return;
-    }
+    if (!envelope.hasTypeAndData()) co_return;
     const engine::JsonValue data = envelope.data();
     std::optional<std::string> link = ServerEnvelope::text(data.member("link"));
     const std::optional<std::int32_t> status = ServerEnvelope::integer(data.member("status"));
     if (!link || !status) {
         ServerFeedback::message(ServerTexts::kSomethingWentWrong);
-        ServerFeedback::loading(false);
         co_return;
     }
     // Hidden before the verdict is acted on, so that the request it may start keeps its own overlay.
-    ServerFeedback::loading(false);
+    loading.hide();
     switch (*status) {
         case 0:
             offerPage(kNotVerified, std::move(*link));

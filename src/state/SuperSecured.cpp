@@ -1,35 +1,27 @@
 #include "state/SuperSecured.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <memory>
+#include <optional>
 
-#include "engine/Utf8.h"
+#include "engine/Base64.h"
+#include "engine/BlockCipher.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/PreferenceStore.h"
+#include "utf8/Utf8.h"
 
 namespace {
 
-constexpr std::size_t kBlockSize = 16;
+constexpr std::size_t kBlockSize = engine::BlockCipher::kBlockSize;
 constexpr std::size_t kSaltLength = 8;
-constexpr std::size_t kKeyLength = 32;
 constexpr int kKeyIterations = 1000;
 
-struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
-
-// One context per direction keeps the expanded key; each use only restarts it at the fixed IV.
+// The cipher keeps its expanded key for the whole run.
 struct Configuration {
     engine::PreferenceStore* store = nullptr;
-    CipherContext encryption;
-    CipherContext decryption;
-    std::array<unsigned char, kBlockSize> iv{};
+    std::optional<engine::BlockCipher> cipher;
     engine::DebugLog* log = nullptr;
 };
 
@@ -45,68 +37,6 @@ void log(const std::string& line) { configured().log->write(line); }
 
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-CipherContext makeContext(bool encrypt, const unsigned char* key, const unsigned char* iv) {
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context ||
-        EVP_CipherInit_ex2(context.get(), EVP_aes_256_cbc(), key, iv, encrypt ? 1 : 0, nullptr) != 1) {
-        throw std::runtime_error("cannot set up the preference cipher");
-    }
-    return context;
-}
-
-// Runs whole blocks through a context restarted at the IV, without padding.
-std::string runCipher(EVP_CIPHER_CTX* context, const unsigned char* iv, std::string_view input) {
-    std::string output(input.size(), '\0');
-    auto* out = reinterpret_cast<unsigned char*>(output.data());
-    int written = 0;
-    int finalWritten = 0;
-    if (EVP_CipherInit_ex2(context, nullptr, nullptr, iv, -1, nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(context, 0) != 1 ||
-        EVP_CipherUpdate(context, out, &written, reinterpret_cast<const unsigned char*>(input.data()),
-                         static_cast<int>(input.size())) != 1 ||
-        EVP_CipherFinal_ex(context, out + written, &finalWritten) != 1 ||
-        static_cast<std::size_t>(written + finalWritten) != input.size()) {
-        throw std::runtime_error("the preference cipher failed");
-    }
-    return output;
-}
-
-int base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-// Standard alphabet with "=" padding only; whitespace, line breaks and missing padding are refused.
-std::optional<std::string> decodeBase64(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::size_t padding = 0;
-    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
-    const std::string_view body = text.substr(0, text.size() - padding);
-    if (!std::all_of(body.begin(), body.end(), [](char c) { return base64Value(c) >= 0; })) {
-        return std::nullopt;
-    }
-    std::string bytes(text.size() / 4 * 3, '\0');
-    const int decoded =
-        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (decoded < 0) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(decoded) - padding);
-    return bytes;
-}
-
-std::string encodeBase64(std::string_view bytes) {
-    std::string text((bytes.size() + 2) / 3 * 4 + 1, '\0');
-    const int length =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
 }
 
 // Numbers read as the game's platform reads them: surrounding white space and a leading "+" allowed,
@@ -171,19 +101,11 @@ void SuperSecured::configure(engine::PreferenceStore& store, std::string passwor
     if (viKey.size() != kBlockSize || !isAscii(viKey)) {
         throw ConfigurationError("the preference initialisation vector must be 16 ASCII characters");
     }
-    std::array<unsigned char, kKeyLength> key{};
+    engine::BlockCipher::Iv iv{};
+    std::copy(viKey.begin(), viKey.end(), iv.begin());
     ++keyDerivations;
-    if (PKCS5_PBKDF2_HMAC(passwordHash.data(), static_cast<int>(passwordHash.size()),
-                          reinterpret_cast<const unsigned char*>(saltKey.data()),
-                          static_cast<int>(saltKey.size()), kKeyIterations, EVP_sha1(),
-                          static_cast<int>(key.size()), key.data()) != 1) {
-        throw std::runtime_error("cannot derive the preference key");
-    }
     Configuration next;
-    std::copy(viKey.begin(), viKey.end(), next.iv.begin());
-    next.encryption = makeContext(true, key.data(), next.iv.data());
-    next.decryption = makeContext(false, key.data(), next.iv.data());
-    OPENSSL_cleanse(key.data(), key.size());
+    next.cipher.emplace(passwordHash, saltKey, kKeyIterations, iv);
     next.store = &store;
     next.log = &debugLog;
     configuration = std::move(next);
@@ -243,17 +165,17 @@ std::string SuperSecured::Encrypt(std::string_view plainText) {
     if (plainText.empty()) return {};
     std::string padded(plainText);
     padded.resize((padded.size() + kBlockSize - 1) / kBlockSize * kBlockSize, '\0');
-    return encodeBase64(runCipher(config.encryption.get(), config.iv.data(), padded));
+    return engine::Base64::encode(config.cipher->encrypt(padded));
 }
 
 std::optional<std::string> SuperSecured::Decrypt(std::string_view encryptedText) {
     const Configuration& config = configured();
-    const auto bytes = decodeBase64(encryptedText);
+    const auto bytes = engine::Base64::decode(encryptedText);
     if (!bytes || bytes->size() % kBlockSize != 0) return std::nullopt;
     if (bytes->empty()) return std::string();
-    std::string text = runCipher(config.decryption.get(), config.iv.data(), *bytes);
+    std::string text = config.cipher->decrypt(*bytes);
     text.erase(text.find_last_not_of('\0') + 1);
-    if (!engine::Utf8::isValid(text)) return std::nullopt;
+    if (!Utf8::isValid(text)) return std::nullopt;
     return text;
 }
 

@@ -95,6 +95,25 @@ TEST_F(Admin, TheRequestLogShowsFieldsInOrderWithoutSecrets) {
     EXPECT_EQ(server.admin("GET", "/admin/requests?path=/game/api/login").json.size(), 1u);
 }
 
+TEST_F(Admin, AQueryValueCountsOnlyWhenItIsWhollyANumber) {
+    const auto first = server.seedAccount({{"user_name", "first"}});
+    const auto second = server.seedAccount({{"user_name", "second"}});
+    for (auto customer : {first, second})
+        ASSERT_EQ(server.admin("POST", "/admin/games", {{"customer_id", customer}}).status, 200);
+
+    Json own = server.admin("GET", "/admin/games?customer_id=" + std::to_string(second)).json;
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0]["customer_id"], second);
+    for (const char* query : {"/admin/games?customer_id=2%20OR%201=1", "/admin/games?customer_id=2=1",
+                              "/admin/games?customer_id=", "/admin/requests?since=0%3B1", "/admin/requests?since=5=0"}) {
+        Reply refused = server.admin("GET", query);
+        EXPECT_EQ(refused.status, 400) << query;
+        EXPECT_TRUE(refused.json["error"].is_string()) << query;
+    }
+    EXPECT_EQ(server.admin("GET", "/admin/requests?path=/game/api/login=x").json.size(), 0u)
+        << "a path is taken whole, not cut at its '='";
+}
+
 TEST_F(Admin, ResetForgetsEverything) {
     server.seedAccount({{"user_name", "gone"}});
     std::string token = server.login("gone");

@@ -50,12 +50,12 @@ httplib::Client clientFor(int port) {
 
 }  // namespace
 
-DevServerProcess::DevServerProcess(const std::vector<std::string>& extraArgs) {
+DevServerProcess::DevServerProcess(const std::vector<std::string>& extraArgs, const std::filesystem::path& binary) {
     std::string pattern = (std::filesystem::temp_directory_path() / "keepup-devserver-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     folder_ = pattern;
 
-    std::vector<std::string> args = {KEEPUP_DEVSERVER_BINARY, "--port", "0", "--db",
+    std::vector<std::string> args = {binary.string(), "--port", "0", "--db",
                                      (folder_ / "db.sqlite").string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;

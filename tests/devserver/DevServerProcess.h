@@ -28,8 +28,9 @@ struct Reply {
 /// stopped and cleaned up when this goes away.
 class DevServerProcess {
   public:
-    /// `extraArgs` go after --port 0 --db FILE.
-    explicit DevServerProcess(const std::vector<std::string>& extraArgs = {});
+    /// `extraArgs` go after --port 0 --db FILE; `binary` is another copy of the server (an installed one).
+    explicit DevServerProcess(const std::vector<std::string>& extraArgs = {},
+                              const std::filesystem::path& binary = KEEPUP_DEVSERVER_BINARY);
     ~DevServerProcess();
     DevServerProcess(const DevServerProcess&) = delete;
     DevServerProcess& operator=(const DevServerProcess&) = delete;

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -69,6 +70,37 @@ class RawConnection {
             if (n <= 0) return got;
             got.append(buffer, static_cast<std::size_t>(n));
         }
+    }
+
+    /// One answer on a connection that stays open: its header block and as much body as it announces.
+    std::string receiveAnswer(std::chrono::milliseconds timeout) {
+        std::string got;
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            std::size_t end = got.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                std::size_t length = got.find("Content-Length: ");
+                std::size_t body = length == std::string::npos ? 0 : std::stoul(got.substr(length + 16));
+                if (got.size() >= end + 4 + body) return got;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd readable{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) != 1) return got;
+            char buffer[4096];
+            ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return got;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    /// Whether the server has closed the connection, waiting up to `wait` for it to happen.
+    bool closedByServer(std::chrono::milliseconds wait) {
+        pollfd readable{fd_, POLLIN, 0};
+        if (::poll(&readable, 1, static_cast<int>(wait.count())) != 1) return false;
+        char byte = 0;
+        ssize_t n = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
     }
 
   private:

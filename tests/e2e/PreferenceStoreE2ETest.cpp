@@ -48,8 +48,9 @@ TEST_F(PreferenceStoreE2E, AWriteTheDiskRefusesIsAnErrorAnswer) {
     rlimit before{};
     getrlimit(RLIMIT_FSIZE, &before);
     const rlimit limited{kLimit, before.rlim_max};
-    // The child inherits both: the limit, and a refused write failing with EFBIG instead of a signal.
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    // The child inherits the limit, and the signal's default action, which would end it: the game
+    // itself must keep the signal from killing it.
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_DFL);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     auto game = launch();
     setrlimit(RLIMIT_FSIZE, &before);
@@ -62,6 +63,8 @@ TEST_F(PreferenceStoreE2E, AWriteTheDiskRefusesIsAnErrorAnswer) {
     EXPECT_EQ(game->ok({{"cmd", "prefs"}})["prefs"]["Sound"], "1") << "the earlier value stays";
     game->ok({{"cmd", "prefs"}, {"set", {{"Sound", "0"}}}});
     EXPECT_EQ(game->ok({{"cmd", "prefs"}})["prefs"]["Sound"], "0");
+    game->ok({{"cmd", "step"}, {"frames", 5}});
+    EXPECT_EQ(game->finish(), 0);
 }
 
 }  // namespace

@@ -301,16 +301,21 @@ TEST_F(AccountRequests, EachLoginFailureShowsItsTextAndChangesNothing) {
     }
 }
 
-TEST_F(AccountRequests, ALoginThatIsDroppedOrTimesOutSaysSo) {
+TEST_F(AccountRequests, ALoginThatIsDroppedRefusedOrTimesOutBlamesTheConnection) {
+    APIManager::login_email = "ada";
+    APIManager::login_password = "analytical";
     {
         test::HangUpPeer hangUp;
         api().serverURL = hangUp.url("/game/api/");
-        APIManager::login_email = "ada";
-        APIManager::login_password = "analytical";
         api().userLogin();
         ASSERT_TRUE(runUntil([&] { return !loading(); }, 5.0f));
-        EXPECT_EQ(info(), "Invalid Login");
+        EXPECT_EQ(info(), "No Active Internet Connection") << "the details were never judged";
     }
+    messages().infoText->setText("");
+    api().serverURL = "http://127.0.0.1:1/game/api/";  // nothing listens there
+    api().userLogin();
+    ASSERT_TRUE(runUntil([&] { return !loading(); }, 5.0f));
+    EXPECT_EQ(info(), "No Active Internet Connection");
     api().serverURL = settings.gameApi;
     peer->hold(kLogin);
     api().userLogin();
@@ -318,6 +323,23 @@ TEST_F(AccountRequests, ALoginThatIsDroppedOrTimesOutSaysSo) {
     run(20.0f);
     EXPECT_FALSE(loading());
     EXPECT_EQ(info(), "No Active Internet Connection");
+    EXPECT_EQ(stored(), Stored{});
+}
+
+TEST_F(AccountRequests, ALoginRedirectedToAnotherHostSendsItNothingAndLogsNobodyIn) {
+    test::LoopbackPeer elsewhere("127.0.0.2");
+    elsewhere.answer(kLogin, 200, kLoginAnswer);
+    peer->on(kLogin, [&elsewhere](const httplib::Request&, httplib::Response& response) {
+        response.set_redirect(elsewhere.url(kLogin), 307);
+    });
+    APIManager::login_email = "ada";
+    APIManager::login_password = "analytical";
+    api().userLogin();
+    ASSERT_TRUE(runUntil([&] { return received(kLogin).size() == 1 && !loading(); }, 5.0f));
+    run(0.8f);
+    EXPECT_TRUE(elsewhere.received().empty());
+    EXPECT_EQ(info(), "No Active Internet Connection") << "no answer came from the server itself";
+    EXPECT_FALSE(APIManager::clientID.has_value());
     EXPECT_EQ(stored(), Stored{});
 }
 

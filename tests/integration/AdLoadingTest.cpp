@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "gameplay/SceneIndex.h"
 #include "menus/overlays/MessageManager.h"
 #include "support/AdsFixture.h"
 
@@ -239,7 +240,7 @@ TEST_F(AdLoading, TheGateWaitsWithTheLoadingOverlayWhileALoadRuns) {
     EXPECT_TRUE(shown(messages().loadingBoxPanel));
 
     peer->releaseHeld();
-    ASSERT_TRUE(runUntil([this] { return scene().buildIndex() == 1; }, 3.0f));
+    ASSERT_TRUE(runUntil([this] { return scene().buildIndex() == kGameScene; }, 3.0f));
     EXPECT_TRUE(AdServer::allAdLoaded);
     EXPECT_FALSE(shown(messages().loadingBoxPanel));
 }
@@ -252,7 +253,7 @@ TEST_F(AdLoading, TheGateWaitsNoLongerThanTheLoadsOwnTimeOut) {
     ads().checkAdLoading();
     run(19.4f);
     EXPECT_EQ(scene().buildIndex(), 0);
-    EXPECT_TRUE(runUntil([this] { return scene().buildIndex() == 1; }, 1.0f));
+    EXPECT_TRUE(runUntil([this] { return scene().buildIndex() == kGameScene; }, 1.0f));
     EXPECT_FALSE(shown(messages().loadingBoxPanel));
 }
 

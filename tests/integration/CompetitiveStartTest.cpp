@@ -8,6 +8,7 @@
 #include "engine/HttpClient.h"
 #include "engine/SceneManager.h"
 #include "engine/ui/Text.h"
+#include "gameplay/SceneIndex.h"
 #include "menus/account/OnlineUIManager.h"
 #include "menus/home/HomeUIManager.h"
 #include "server/APIManager.h"
@@ -201,7 +202,7 @@ TEST_F(CompetitiveStart, AnOpenedGameIsStoredAndTheGameSceneLoads) {
     home().ReviveSelectionBtn();
     messages().closeMenu(*messages().msgBoxPanel);
     APIManager::insta->startCompBtn();
-    ASSERT_TRUE(runUntil([&] { return engine->scenes().activeIndex() == 1; }, 3.0f));
+    ASSERT_TRUE(runUntil([&] { return engine->scenes().activeIndex() == kGameScene; }, 3.0f));
     EXPECT_EQ(stored().at("status"), "1");
     EXPECT_EQ(stored().at("score_id"), "501");
     EXPECT_EQ(stored().at("attempts_left"), "2");

@@ -17,6 +17,7 @@
 namespace {
 
 using engine::HttpClient;
+using engine::HttpFields;
 using engine::HttpRequest;
 using engine::HttpResult;
 
@@ -145,6 +146,57 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWithinLimitsAndToWebAddresses) {
         EXPECT_NE(result.networkError.find(reason), std::string::npos) << result.networkError;
         EXPECT_EQ(result.status, 0);
     }
+}
+
+TEST_F(HttpClientTest, RedirectsLeadOnlyToTheAddressAskedFor) {
+    test::LoopbackPeer otherPort;
+    test::LoopbackPeer otherHost("127.0.0.2");
+    for (test::LoopbackPeer* target : {&peer, &otherPort, &otherHost})
+        target->on("/api/login", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.method + " " + request.body, "text/plain");
+        });
+    struct Target {
+        const char* what;
+        test::LoopbackPeer* peer;
+    };
+    const Target targets[] = {
+        {"same address", &peer}, {"other port", &otherPort}, {"other host", &otherHost}};
+    const HttpFields form = {{"email", "a@b.c"}, {"password", "secret"}};
+
+    for (const int status : {302, 307, 308}) {
+        for (const Target& target : targets) {
+            for (const bool post : {false, true}) {
+                SCOPED_TRACE(std::to_string(status) + " to " + target.what +
+                             (post ? " after POST" : " after GET"));
+                const std::string from = "/moved-" + std::to_string(status);
+                const std::string to = target.peer->url("/api/login");
+                peer.on(from, [status, to](const httplib::Request&, httplib::Response& response) {
+                    response.set_redirect(to, status);
+                });
+                const std::size_t foreignBefore = otherPort.received().size() + otherHost.received().size();
+                auto request = post ? client.postForm(peer.url(from), form) : client.get(peer.url(from));
+                const HttpResult& result = finish(client, *request);
+                if (target.peer == &peer) {
+                    // A 302 turns a POST into a GET, as browsers do; 307 and 308 keep the method and the
+                    // body.
+                    const bool keepsBody = post && status != 302;
+                    EXPECT_EQ(result.status, 200) << result.networkError;
+                    EXPECT_EQ(result.body, keepsBody ? "POST email=a%40b.c&password=secret" : "GET ");
+                } else {
+                    EXPECT_EQ(result.networkError, "redirect to another address refused");
+                    EXPECT_TRUE(result.body.empty());
+                }
+                EXPECT_EQ(otherPort.received().size() + otherHost.received().size(), foreignBefore);
+            }
+        }
+    }
+    EXPECT_TRUE(otherPort.received().empty());
+    EXPECT_TRUE(otherHost.received().empty());
+
+    // A redirect with nowhere to go is no answer either.
+    peer.answer("/nowhere", 307, "{}");
+    auto stranded = client.postForm(peer.url("/nowhere"), form);
+    EXPECT_EQ(finish(client, *stranded).networkError, "redirect not followed");
 }
 
 TEST(HttpClientNetworkErrors, NoAnswerIsANetworkErrorWithCurlsReason) {

@@ -131,6 +131,20 @@ TEST_F(Leaderboard, ATabAsksForItsLevelWithTheOverlayUpUntilTheRowsArrive) {
     EXPECT_EQ(childCount("LBLevelBtn_Parent"), 3u);
 }
 
+TEST_F(Leaderboard, AStoppedRequestTakesItsOverlayDown) {
+    peer->answer(kLevels, 200, kThreeLevels);
+    peer->answer(kBoard, 200, board(kLevel2, kThreeRows));
+    peer->hold(kLevels);
+    open();
+    ASSERT_TRUE(runUntil([&] { return peer->waiting() == 1; }, 2.0f));
+    EXPECT_TRUE(shown(messages().loadingBoxPanel));
+    ContinueAPI::insta->cancelMethods();
+    EXPECT_FALSE(shown(messages().loadingBoxPanel));
+    peer->releaseHeld();
+    run(0.5f);
+    EXPECT_FALSE(boardShown()) << "a stopped request acts on no answer";
+}
+
 TEST_F(Leaderboard, OpeningAgainBuildsEverythingAnewAndLeavesNothingBehind) {
     peer->answer(kLevels, 200, kThreeLevels);
     peer->answer(kBoard, 200, board(kLevel2, kThreeRows));

@@ -33,8 +33,14 @@ class RequestHost : public engine::Component {
     void post(ServerRequest::Form form, double timeout = ServerRequest::kTimeoutSeconds) {
         task = startTask(awaitPost(std::move(form), timeout));
     }
+    void get(std::string url, ServerRequest::Fetch fetch) {
+        task = startTask(awaitGet(std::move(url), fetch));
+    }
 
   private:
+    engine::Task<> awaitGet(std::string url, ServerRequest::Fetch fetch) {
+        answer = co_await ServerRequest::get(engine(), std::move(url), ServerRequest::kTimeoutSeconds, fetch);
+    }
     engine::Task<> awaitPost(ServerRequest::Form form, double timeout) {
         answer = co_await ServerRequest::post(engine(), std::move(form), timeout);
     }
@@ -140,6 +146,51 @@ TEST_F(ServerRequestTest, AnswersAreClassifiedByTransportAndStatus) {
         EXPECT_EQ(answer.status, c.status);
         EXPECT_EQ(answer.unauthorized(), c.unauthorized) << c.status;
         EXPECT_EQ(answer.body, R"({"type":"error","message":"m"})");
+    }
+}
+
+TEST_F(ServerRequestTest, EachKindOfRequestRefusesAnAnswerPastItsOwnBound) {
+    using Fetch = ServerRequest::Fetch;
+    const std::size_t json = ServerRequest::kJsonAnswerLimit;
+    peer.answer("/api/fits", 200, std::string(json, 'a'));
+    peer.answer("/api/over", 200, std::string(json + 1, 'a'));
+    peer.answer("/page-over", 200, std::string(ServerRequest::kPageAnswerLimit + 1, 'p'), "text/html");
+    peer.answer("/picture", 200, std::string(ServerRequest::kPictureAnswerLimit, 'i'), "image/png");
+    // A length far past every bound, announced up front, and a body that streams on without one.
+    peer.on("/api/announced", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content_provider(120u << 20, "application/json",
+                                      [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                          const std::string piece(64 * 1024, 'x');
+                                          return sink.write(piece.data(), piece.size());
+                                      });
+    });
+    peer.on("/api/streamed", [](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/json", [](std::size_t, httplib::DataSink& sink) {
+            const std::string piece(64 * 1024, 'x');
+            return sink.write(piece.data(), piece.size());
+        });
+    });
+    struct Case {
+        std::string path;
+        std::optional<Fetch> fetch;  ///< a POST of a form without one
+        bool succeeds;
+    };
+    for (const Case& c :
+         {Case{"/api/fits", std::nullopt, true}, Case{"/api/over", std::nullopt, false},
+          Case{"/api/announced", std::nullopt, false}, Case{"/api/streamed", std::nullopt, false},
+          Case{"/api/over", Fetch::Page, true}, Case{"/page-over", Fetch::Page, false},
+          Case{"/page-over", Fetch::Picture, true}, Case{"/picture", Fetch::Picture, true}}) {
+        SCOPED_TRACE(c.path);
+        host->answer.reset();
+        if (c.fetch)
+            host->get(peer.url(c.path), *c.fetch);
+        else
+            host->post(ServerRequest::Form(peer.url(c.path), Access::Public));
+        const ServerRequest::Answer& answer = answered();
+        EXPECT_EQ(answer.succeeded(), c.succeeds);
+        if (!c.succeeds) {
+            EXPECT_TRUE(answer.body.empty());
+        }
     }
 }
 

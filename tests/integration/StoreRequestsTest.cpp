@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "menus/home/HomeUIManager.h"
 #include "server/APIManager.h"
+#include "server/ContinueAPI.h"
 #include "support/HangUpPeer.h"
 #include "support/ServerPeerFixture.h"
 
@@ -263,6 +264,16 @@ TEST_F(StoreRequests, NothingIsSentOfflineWithoutAnItemOrWhileABuyIsUnderWay) {
 
     api().itmBuyButton("8");
     EXPECT_TRUE(runUntil([&] { return received(kBuyItem).size() == 2; }, 2.0f)) << "the next buy goes out";
+}
+
+TEST_F(StoreRequests, WithoutTheConnectivityWatchNothingIsBought) {
+    begin();
+    ContinueAPI::insta->gameObject().destroy();
+    run(0.1f);
+    ASSERT_EQ(ContinueAPI::insta, nullptr);
+    api().itmBuyButton("7");
+    run(0.5f);
+    EXPECT_TRUE(received(kBuyItem).empty());
 }
 
 TEST_F(StoreRequests, ABoughtDoubleScoreBoosterIsOfferedInTheCompetitiveChoice) {

@@ -8,9 +8,12 @@
 
 #include <stdexcept>
 
-extern char** environ;
+#include "support/ChildProgram.h"
 
-DrivenGame::DrivenGame(const std::vector<std::string>& args) {
+DrivenGame::DrivenGame(const std::vector<std::string>& args) : DrivenGame(KEEPUP_BINARY, args, {}) {}
+
+DrivenGame::DrivenGame(const std::filesystem::path& binary, const std::vector<std::string>& args,
+                       const std::vector<std::string>& environment) {
     int input[2], output[2];
     if (pipe(input) != 0 || pipe(output) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -18,16 +21,18 @@ DrivenGame::DrivenGame(const std::vector<std::string>& args) {
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     for (int fd : {input[0], input[1], output[0], output[1]}) posix_spawn_file_actions_addclose(&actions, fd);
-    std::vector<std::string> words{KEEPUP_BINARY, "--drive"};
+    std::vector<std::string> words{binary.string(), "--drive"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, KEEPUP_BINARY, &actions, nullptr, argv.data(), environ);
+    std::vector<std::string> added(environment);
+    std::vector<char*> envp = child_program::environmentWith(added);
+    const int spawned = posix_spawn(&pid_, words[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(input[0]);
     close(output[1]);
-    if (spawned != 0) throw std::runtime_error("cannot start " KEEPUP_BINARY);
+    if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
     toGame_ = fdopen(input[1], "w");
     fromGame_ = fdopen(output[0], "r");
 }

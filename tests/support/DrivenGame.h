@@ -14,6 +14,9 @@ class DrivenGame {
   public:
     /// `args` go after --drive (e.g. --data-dir, --seed, --set).
     explicit DrivenGame(const std::vector<std::string>& args);
+    /// Another copy of the program (an installed one), with "NAME=value" entries added to the environment.
+    DrivenGame(const std::filesystem::path& binary, const std::vector<std::string>& args,
+               const std::vector<std::string>& environment);
     ~DrivenGame();
     DrivenGame(const DrivenGame&) = delete;
     DrivenGame& operator=(const DrivenGame&) = delete;
@@ -22,6 +25,7 @@ class DrivenGame {
     nlohmann::json send(const nlohmann::json& command);
     /// The same, failing the test when the answer is not ok.
     nlohmann::json ok(const nlohmann::json& command);
+    pid_t pid() const { return pid_; }
     /// Closes the input and waits for the exit code.
     int finish();
 

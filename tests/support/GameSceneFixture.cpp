@@ -30,7 +30,7 @@ void GameSceneFixture::TearDown() {
 }
 
 void GameSceneFixture::start(int sceneIndex, int screenWidth, int screenHeight, std::uint64_t seed) {
-    engine = std::make_unique<engine::Engine>(seed, engine::LinkOpener::Mode::Record);
+    engine = std::make_unique<engine::Engine>(seed, links);
     engine->log().setEcho(false);
     engine->attachRenderer(engine::Renderer::headless(
         {screenWidth, screenHeight},

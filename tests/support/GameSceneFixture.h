@@ -44,6 +44,8 @@ class GameSceneFixture : public ::testing::Test {
     engine::DebugLog log;  ///< the stored values' lines, outliving every engine of the test
     /// The addresses the home scene hands to its managers; set before `start`.
     GameSettings settings;
+    /// Links are recorded unless a test hands them to the desktop; set before `start`.
+    engine::LinkMode links = engine::LinkMode::Record;
     std::unique_ptr<TempFolder> folder;
     std::unique_ptr<engine::PreferenceStore> preferences;
     std::unique_ptr<engine::Engine> engine;

@@ -49,18 +49,22 @@ inline std::vector<std::pair<std::string, std::string>> formFields(const std::st
     return fields;
 }
 
-/// An HTTP server on 127.0.0.1 at a free port, run in its own threads for the length of a test. It
-/// records every request and answers each path with the handler set for it (404 by default). Answers
-/// to a held path wait until `releaseHeld()` or the end of the peer, so a test can keep requests in flight.
+/// An HTTP server on a loopback address (127.0.0.1 unless told) at a free port, run in its own threads for
+/// the length of a test. It records every request and answers each path with the handler set for it (404 by
+/// default). Answers to a held path wait until `releaseHeld()` or the end of the peer, so a test can keep
+/// requests in flight.
 class LoopbackPeer {
   public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
     LoopbackPeer() : LoopbackPeer(std::make_unique<httplib::Server>(), "http") {}
+    /// Listens on another loopback address (127.0.0.2, ...), a host of its own for the client.
+    explicit LoopbackPeer(std::string host)
+        : LoopbackPeer(std::make_unique<httplib::Server>(), "http", std::move(host)) {}
 
     /// Serves through `server`, an httplib::SSLServer for "https".
-    LoopbackPeer(std::unique_ptr<httplib::Server> server, std::string scheme)
-        : server_(std::move(server)), scheme_(std::move(scheme)) {
+    LoopbackPeer(std::unique_ptr<httplib::Server> server, std::string scheme, std::string host = "127.0.0.1")
+        : server_(std::move(server)), scheme_(std::move(scheme)), host_(std::move(host)) {
         // Enough workers that many held requests do not starve the others.
         server_->new_task_queue = [] { return new httplib::ThreadPool(64); };
         auto route = [this](const httplib::Request& request, httplib::Response& response) {
@@ -68,7 +72,7 @@ class LoopbackPeer {
         };
         const std::string any = ".*";
         server_->Get(any, route).Post(any, route).Put(any, route).Delete(any, route);
-        port_ = server_->bind_to_any_port("127.0.0.1");
+        port_ = server_->bind_to_any_port(host_);
         if (port_ <= 0) throw std::runtime_error("loopback peer: no free port");
         thread_ = std::thread([this] { server_->listen_after_bind(); });
         // stop() is ignored until the accept loop runs, so wait for it (bounded).
@@ -90,9 +94,9 @@ class LoopbackPeer {
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
     int port() const { return port_; }
-    /// "<scheme>://127.0.0.1:<port>" followed by `path`.
+    /// "<scheme>://<host>:<port>" followed by `path`.
     std::string url(const std::string& path) const {
-        return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
+        return scheme_ + "://" + host_ + ":" + std::to_string(port_) + path;
     }
 
     void on(const std::string& path, Handler handler) {
@@ -163,6 +167,7 @@ class LoopbackPeer {
 
     std::unique_ptr<httplib::Server> server_;
     std::string scheme_;
+    std::string host_;
     std::thread thread_;
     int port_ = 0;
     mutable std::mutex mutex_;

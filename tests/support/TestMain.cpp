@@ -6,6 +6,8 @@ int main(int argc, char** argv) {
     // Tests never open a window or a sound device.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The player's own settings file must not change what a test sees.
+    setenv("XDG_CONFIG_HOME", "/nonexistent/keepup-tests", 1);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -74,12 +74,6 @@ void Collider::setOffset(Vec2 offset) { changeSetting(&ColliderSettings::offset,
 
 void Collider::setTrigger(bool trigger) { changeSetting(&ColliderSettings::isTrigger, trigger); }
 
-void Collider::setFriction(float friction) { changeSetting(&ColliderSettings::friction, friction); }
-
-void Collider::setBounciness(float bounciness) { changeSetting(&ColliderSettings::bounciness, bounciness); }
-
-void Collider::setDensity(float density) { changeSetting(&ColliderSettings::density, density); }
-
 void Collider::setLayer(PhysicsLayer layer) {
     settings_.layer = layer;
     refilter();

@@ -34,11 +34,8 @@ class Collider : public Component {
     bool isTrigger() const { return settings_.isTrigger; }
     void setTrigger(bool trigger);
     float friction() const { return settings_.friction; }
-    void setFriction(float friction);
     float bounciness() const { return settings_.bounciness; }
-    void setBounciness(float bounciness);
     float density() const { return settings_.density; }
-    void setDensity(float density);
     PhysicsLayer layer() const { return settings_.layer; }
     void setLayer(PhysicsLayer layer);
 

@@ -40,7 +40,6 @@ bool LinkOpener::isAllowed(std::string_view url) {
 }
 
 bool LinkOpener::open(std::string_view url) {
-    reapFinishedHandlers();
     if (!isAllowed(url)) {
         log_.write("link refused: scheme \"" + std::string(schemeOf(url)) + "\" is not opened");
         return false;
@@ -53,21 +52,35 @@ bool LinkOpener::open(std::string_view url) {
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        log_.write("link not opened: xdg-open is not available");
+        failed(argument, "xdg-open is not available");
         return false;
     }
-    handlers_.push_back(child);
-    reapFinishedHandlers();
+    handlers_.push_back({child, std::move(argument)});
     return true;
 }
 
-// xdg-open hands the link over and exits soon; it is reaped later so that the frame never waits for it.
-void LinkOpener::reapFinishedHandlers() {
-    std::erase_if(handlers_, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+// xdg-open hands the link over and exits soon; it is collected on a later frame so that no frame
+// waits for it. It exits with an error when no browser or dialler could be started.
+void LinkOpener::poll() {
+    std::vector<Handler> ended;
+    std::erase_if(handlers_, [&ended](const Handler& handler) {
+        int status = 0;
+        const pid_t reaped = waitpid(handler.pid, &status, WNOHANG);
+        if (reaped == 0) return false;
+        if (reaped == handler.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            ended.push_back(handler);
+        return true;
+    });
+    for (const Handler& handler : ended) failed(handler.url, "no program could open it");
+}
+
+void LinkOpener::failed(const std::string& url, const std::string& why) {
+    log_.write("link not opened: " + why);
+    if (onFailure_) onFailure_(url);
 }
 
 LinkOpener::~LinkOpener() {
-    for (int pid : handlers_) waitpid(pid, nullptr, 0);
+    for (const Handler& handler : handlers_) waitpid(handler.pid, nullptr, 0);
 }
 
 }  // namespace engine

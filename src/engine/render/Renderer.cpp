@@ -70,7 +70,13 @@ std::unique_ptr<Renderer> Renderer::openWindow(const WindowOptions& options, Art
             }
         }
     }
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) {
+        // Left to itself SDL shows a software-drawn window through an OpenGL texture uploaded every frame,
+        // which costs several times the drawing where OpenGL runs on the processor; the window system's
+        // own shared-memory image shows the same picture for a fraction of it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
     if (!renderer) {
         const std::runtime_error failure = sdlFailure("cannot make a renderer for the window");
         window.reset();

@@ -23,6 +23,8 @@ enum class RendererChoice {
     Auto,
     /// Accelerated and vsynced whenever SDL has such a renderer.
     Accelerated,
+    /// SDL's software renderer, shown through the window system's shared-memory image rather than an
+    /// OpenGL texture.
     Software,
 };
 

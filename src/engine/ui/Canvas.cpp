@@ -10,17 +10,7 @@
 namespace engine {
 
 float Canvas::scaleFactor(Vec2 screenSize) const {
-    const float byWidth = screenSize.x / kReferenceSize.x;
-    const float byHeight = screenSize.y / kReferenceSize.y;
-    switch (scaleMode_) {
-        case ScaleMode::MatchWidth:
-            return byWidth;
-        case ScaleMode::MatchHeight:
-            return byHeight;
-        case ScaleMode::Fit:
-            break;
-    }
-    return std::min(byWidth, byHeight);
+    return std::min(screenSize.x / kReferenceSize.x, screenSize.y / kReferenceSize.y);
 }
 
 UiFrame Canvas::rootFrame(Vec2 screenSize) const {

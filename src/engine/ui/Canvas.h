@@ -19,18 +19,10 @@ class Canvas : public Component {
   public:
     static constexpr Vec2 kReferenceSize{1920.0f, 1080.0f};
 
-    enum class ScaleMode {
-        Fit,          ///< min(width ÷ 1920, height ÷ 1080): the reference rect always fits
-        MatchWidth,   ///< width ÷ 1920
-        MatchHeight,  ///< height ÷ 1080
-    };
-
     int sortOrder() const { return sortOrder_; }
     void setSortOrder(int order) { sortOrder_ = order; }
-    ScaleMode scaleMode() const { return scaleMode_; }
-    void setScaleMode(ScaleMode mode) { scaleMode_ = mode; }
 
-    /// Pixels per canvas unit on a screen of `screenSize` pixels.
+    /// Pixels per canvas unit on a screen of `screenSize` pixels: the reference rect always fits.
     float scaleFactor(Vec2 screenSize) const;
     /// The canvas rect (centred on the screen, y up) and its map to screen pixels (y down).
     UiFrame rootFrame(Vec2 screenSize) const;
@@ -42,7 +34,6 @@ class Canvas : public Component {
 
   private:
     int sortOrder_ = 0;
-    ScaleMode scaleMode_ = ScaleMode::Fit;
     std::uint64_t serial_ = 0;
 };
 

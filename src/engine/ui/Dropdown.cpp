@@ -14,16 +14,6 @@ void Dropdown::setOptions(std::vector<std::string> options) {
     refreshCaption();
 }
 
-void Dropdown::addOptions(const std::vector<std::string>& options) {
-    options_.insert(options_.end(), options.begin(), options.end());
-    refreshCaption();
-}
-
-void Dropdown::clearOptions() {
-    options_.clear();
-    refreshCaption();
-}
-
 void Dropdown::setValue(int index) {
     if (options_.empty() || index == value_) return;
     value_ = std::clamp(index, 0, static_cast<int>(options_.size()) - 1);

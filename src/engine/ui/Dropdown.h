@@ -25,8 +25,6 @@ class Dropdown : public Selectable {
 
     const std::vector<std::string>& options() const { return options_; }
     void setOptions(std::vector<std::string> options);
-    void addOptions(const std::vector<std::string>& options);
-    void clearOptions();
 
     int value() const { return value_; }
     /// Selects `index` clamped to the options; the listeners run when the value changes.

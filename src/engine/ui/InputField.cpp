@@ -6,12 +6,12 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Utf8.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiPainter.h"
+#include "utf8/Utf8.h"
 
 namespace engine {
 

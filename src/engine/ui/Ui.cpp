@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollArea.h"
 #include "engine/ui/ShapeCache.h"
@@ -98,15 +99,18 @@ std::vector<Canvas*> Ui::canvasesInOrder() const {
     return ordered;
 }
 
-void Ui::drawElement(UiPainter& painter, RectTransform& rect, const UiFrame& frame) const {
+void Ui::drawElement(UiPainter& painter, RectTransform& rect, const UiFrame& frame,
+                     std::size_t firstChild) const {
     const auto& parts = rect.parts();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
+    for (std::size_t i = 0; i < parts.size() && firstChild == 0; ++i) {
         if (parts[i]->enabled()) parts[i]->draw(painter, frame);
     }
     const bool clips = clipsChildren(rect);
     if (clips) painter.pushClip(frame.screenBounds());
     if (painter.clipOpen()) {
-        for (GameObject* child : rect.gameObject().children()) {
+        const auto& children = rect.gameObject().children();
+        for (std::size_t c = firstChild; c < children.size(); ++c) {
+            GameObject* child = children[c];
             if (child->destroyed() || !child->activeSelf()) continue;
             if (RectTransform* childRect = rectOf(*child)) {
                 drawElement(painter, *childRect, childRect->frameIn(frame));
@@ -133,6 +137,36 @@ void Ui::hitElement(const RectTransform& rect, const UiFrame& frame, std::option
     }
 }
 
+bool Ui::coversScreen(const RectTransform& rect, const UiFrame& frame) const {
+    const Affine2& toScreen = frame.toScreen;
+    if (toScreen.b != 0.0f || toScreen.c != 0.0f) return false;
+    const UiRect bounds = frame.screenBounds();
+    if (bounds.min.x > 0.0f || bounds.min.y > 0.0f || bounds.max().x < screen_.x || bounds.max().y < screen_.y)
+        return false;
+    const auto* image = rect.gameObject().getComponent<Image>();
+    if (!image || !image->enabled() || !image->sprite().empty()) return false;
+    const ShapeStyle& style = image->style();
+    return image->drawColor().a == 255 && style.shape == ImageShape::Rectangle && style.cornerRadius <= 0.0f &&
+           (image->fillMethod() == FillMethod::Whole || image->fillAmount() >= 1.0f);
+}
+
+Ui::Cover Ui::topCover(const std::vector<Canvas*>& canvases) const {
+    Cover cover;
+    for (std::size_t c = 0; c < canvases.size(); ++c) {
+        const RectTransform* root = rectOf(canvases[c]->gameObject());
+        if (!root) continue;
+        const UiFrame rootFrame = canvases[c]->rootFrame(screen_);
+        const auto& children = root->gameObject().children();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const GameObject* child = children[i];
+            if (child->destroyed() || !child->activeSelf()) continue;
+            const RectTransform* rect = rectOf(*child);
+            if (rect && coversScreen(*rect, rect->frameIn(rootFrame))) cover = {c, i, true};
+        }
+    }
+    return cover;
+}
+
 void Ui::draw(SDL_Renderer* renderer, TextureCache* sprites) {
     if (!renderer) return;
     int width = 0;
@@ -140,11 +174,14 @@ void Ui::draw(SDL_Renderer* renderer, TextureCache* sprites) {
     if (SDL_GetRendererOutputSize(renderer, &width, &height) == 0) setScreenSize(width, height);
     shapes_->beginFrame(renderer);
     UiPainter painter(renderer, *texts_, sprites, shapes_.get());
-    for (Canvas* canvas : canvasesInOrder()) {
-        RectTransform* root = rectOf(canvas->gameObject());
+    const std::vector<Canvas*> canvases = canvasesInOrder();
+    // Nothing under an opaque cover shows: drawing starts at the last one.
+    const Cover cover = topCover(canvases);
+    for (std::size_t c = cover.canvas; c < canvases.size(); ++c) {
+        RectTransform* root = rectOf(canvases[c]->gameObject());
         if (!root) continue;
-        painter.setCanvasScale(canvas->scaleFactor(screen_));
-        drawElement(painter, *root, canvas->rootFrame(screen_));
+        painter.setCanvasScale(canvases[c]->scaleFactor(screen_));
+        drawElement(painter, *root, canvases[c]->rootFrame(screen_), c == cover.canvas ? cover.child : 0);
     }
 }
 

@@ -83,6 +83,8 @@ class Ui {
 
     /// The topmost element that catches the pointer at a screen point, or nullptr.
     GameObject* elementAt(Vec2 screenPoint) const;
+    /// Whether an opaque element hides the whole screen, so that the world under it need not be drawn.
+    bool hidesWorld() const { return topCover(canvasesInOrder()).found; }
     /// The nearest enabled control on the object or above it.
     Selectable* controlOf(const GameObject& object) const;
     /// The nearest enabled scroll area on the object or above it.
@@ -123,8 +125,19 @@ class Ui {
     std::optional<Placement> placementOf(const GameObject& object) const;
     std::vector<Canvas*> canvasesInOrder() const;
     RectTransform* rectOf(const GameObject& object) const;
-    /// Draws an element, then its active children in order, then its overlays.
-    void drawElement(UiPainter& painter, RectTransform& rect, const UiFrame& frame) const;
+    /// Draws an element, then its active children in order from `firstChild`, then its overlays; the
+    /// element's own parts are left out when it starts past its first child.
+    void drawElement(UiPainter& painter, RectTransform& rect, const UiFrame& frame,
+                     std::size_t firstChild = 0) const;
+    /// The last opaque plain fill over the whole screen among the canvases' top elements: what is drawn
+    /// before it cannot show.
+    struct Cover {
+        std::size_t canvas = 0;
+        std::size_t child = 0;
+        bool found = false;
+    };
+    Cover topCover(const std::vector<Canvas*>& canvases) const;
+    bool coversScreen(const RectTransform& rect, const UiFrame& frame) const;
     /// Leaves in `hit` the last element in drawing order that catches the pointer at `point`.
     void hitElement(const RectTransform& rect, const UiFrame& frame, std::optional<UiRect> clip, Vec2 point,
                     GameObject*& hit) const;

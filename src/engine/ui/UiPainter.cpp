@@ -336,7 +336,10 @@ bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color colo
                            std::round(bottomRight.x) - std::round(topLeft.x),
                            std::round(bottomRight.y) - std::round(topLeft.y)};
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    // An opaque fill is a plain copy of its colour, far cheaper than blending every pixel.
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer_, &target);
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     return true;
 }
 

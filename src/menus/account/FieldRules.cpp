@@ -1,8 +1,8 @@
 #include "menus/account/FieldRules.h"
 
 #include "engine/Regex.h"
-#include "engine/Utf8.h"
 #include "menus/account/InputFiendValue.h"
+#include "utf8/Utf8.h"
 
 namespace FieldRules {
 
@@ -45,7 +45,7 @@ bool validateEmail(const std::optional<std::string>& email) {
 }
 
 Outcome check(Rule rule, std::string_view text, const std::optional<std::string>& password) {
-    const std::size_t length = engine::Utf8::length(text);
+    const std::size_t length = Utf8::length(text);
     const bool empty = text.empty();
     switch (rule) {
         case Rule::LoginPassword:

@@ -5,7 +5,7 @@
 #include "engine/SceneManager.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/ui/Dropdown.h"
-#include "gameplay/PlayState.h"
+#include "gameplay/SceneIndex.h"
 #include "menus/account/DateOfBirth.h"
 #include "menus/home/HomeUIManager.h"
 #include "server/APIManager.h"
@@ -49,14 +49,14 @@ void OnlineUIManager::playClick() {
     if (HomeUIManager::Instance) HomeUIManager::Instance->playClick();
 }
 
-bool OnlineUIManager::online() { return ContinueAPI::insta && ContinueAPI::insta->checkbasicInternet(true); }
+bool OnlineUIManager::online() { return ContinueAPI::online(true); }
 
 void OnlineUIManager::AcceptTnc() {
     playClick();
     SuperSecured::Set("tnc", std::int32_t{1});
     if (ContinueAPI::insta) ContinueAPI::insta->cancelMethods();
     APIManager::isTutorial = true;
-    engine().scenes().loadScene(PlayState::kTutorialScene);
+    engine().scenes().loadScene(kTutorialScene);
 }
 
 void OnlineUIManager::rejectTnC() {

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "gameplay/AudioManagerNew.h"
+#include "gameplay/SceneIndex.h"
 #include "menus/leaderboard/VerifyUserPanel.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
@@ -141,7 +142,6 @@ void HomeUIManager::TutorialBtn(bool isTutorial) {
     if (ContinueAPI::insta) ContinueAPI::insta->cancelMethods();
     APIManager::isTutorial = isTutorial;
     playClick();
-    constexpr int kTutorialScene = 2;
     engine().scenes().loadScene(kTutorialScene);
 }
 

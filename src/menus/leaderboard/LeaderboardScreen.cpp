@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/ListMember.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "menus/home/HomeUIManager.h"
 #include "menus/leaderboard/LBLevelBtn.h"
 #include "menus/leaderboard/LeaderboardData.h"
-#include "scenes/ListMember.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
 #include "state/SuperSecured.h"

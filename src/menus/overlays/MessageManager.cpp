@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/SingleInstance.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/ui/Text.h"
 #include "gameplay/AudioManagerNew.h"
 #include "server/APIManager.h"
@@ -12,6 +13,9 @@
 MessageManager* MessageManager::insta = nullptr;
 
 namespace {
+
+// The desktop found no browser or dialler for a link the player followed.
+constexpr char kLinkNotOpened[] = "The link could not be opened on this device.";
 
 void show(engine::GameObject* panel, bool visible) {
     if (panel) panel->setActive(visible);
@@ -25,9 +29,13 @@ void MessageManager::awake() {
     if (!engine::claimSingleInstance(insta, *this)) return;
     for (engine::GameObject* panel : {msgBoxPanel, loadingBoxPanel, internetCheckPanel, dataSync})
         show(panel, false);
+    engine().links().setFailureHandler([this](const std::string&) { showMessageBox(kLinkNotOpened); });
 }
 
-void MessageManager::onDestroy() { engine::releaseSingleInstance(insta, *this); }
+void MessageManager::onDestroy() {
+    if (insta == this) engine().links().setFailureHandler({});
+    engine::releaseSingleInstance(insta, *this);
+}
 
 void MessageManager::showMessageBox(const std::string& info) {
     if (AdServer::allAdLoaded) AdServer::waitforscoreSubmit = true;

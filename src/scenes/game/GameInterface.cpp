@@ -11,8 +11,8 @@
 #include "engine/ui/UiTheme.h"
 #include "gameplay/ScoreManager.h"
 #include "gameplay/UIManager.h"
-#include "scenes/game/GameHud.h"
 #include "scenes/game/PausePanel.h"
+#include "scenes/shared/GameHud.h"
 
 using engine::GameObject;
 using engine::Vec2;

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/ListMember.h"
 #include "engine/Scene.h"
 #include "engine/render/ArtManifest.h"
 #include "engine/render/Renderer.h"
@@ -13,13 +14,12 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/GroundObstacleManager.h"
 #include "gameplay/UIManager.h"
-#include "scenes/ListMember.h"
 #include "scenes/SceneTunables.h"
-#include "scenes/game/BallPrefab.h"
-#include "scenes/game/FootballerPrefab.h"
-#include "scenes/game/GameField.h"
 #include "scenes/game/GameInterface.h"
-#include "scenes/game/ObstaclePools.h"
+#include "scenes/shared/BallPrefab.h"
+#include "scenes/shared/FootballerPrefab.h"
+#include "scenes/shared/GameField.h"
+#include "scenes/shared/ObstaclePools.h"
 
 void buildGameScene(engine::Scene& scene) {
     engine::Engine& engine = scene.engine();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/ListMember.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTheme.h"
 #include "menus/home/HomeUIManager.h"
-#include "scenes/ListMember.h"
 #include "scenes/home/HomeStyle.h"
 
 using engine::ButtonStyle;

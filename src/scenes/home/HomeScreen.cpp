@@ -3,8 +3,8 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ScreenShade.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "menus/home/HomeUIManager.h"
@@ -25,6 +25,9 @@ void buildBackdrop(engine::Scene& scene) {
     // Wide enough for the widest phone screens, and as high as the view.
     background.setSize({2.0f * height * 2.4f, 2.0f * height * 2.4f * 9.0f / 16.0f});
     background.setStill(true);
+    // Darkens the stadium so that the menu reads over it; kept in the still layer with the stadium.
+    auto& shade = scene.create("HomeShade").addComponent<engine::ScreenShade>(engine::Color{6, 10, 22, 120});
+    shade.setSortingOrder(background.sortingOrder() + 1);
 }
 
 }  // namespace
@@ -33,10 +36,6 @@ HomeLayout buildHomeScreen(engine::Scene& scene, HomeUIManager& manager) {
     GameObject& canvas = UiFactory::canvas(scene, "HomeCanvas").object;
 
     buildBackdrop(scene);
-    // Darkens the stadium so that the menu reads over it.
-    auto shade = HomeStyle::modalLayer(canvas, "HomeShade");
-    shade.part.setColor({6, 10, 22, 120});
-    shade.part.setRaycastTarget(false);
 
     const MainMenuButtons menu = buildMainMenu(canvas, manager);
     GameObject& userMenu = HomeStyle::area(canvas, "UserMenuUI");

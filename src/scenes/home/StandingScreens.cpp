@@ -5,15 +5,15 @@
 #include "menus/home/HomeUIManager.h"
 #include "menus/leaderboard/LeaderboardScreen.h"
 #include "scenes/home/HomeLayout.h"
-#include "scenes/home/LeaderboardPanel.h"
-#include "scenes/home/LevelChangePanel.h"
-#include "scenes/home/VerificationPanel.h"
+#include "scenes/home/LeaderboardScreen.h"
+#include "scenes/home/LevelStatusPanel.h"
+#include "scenes/home/VerifyUserPanel.h"
 
 void buildStandingScreens(const HomeLayout& layout, HomeUIManager& home) {
-    LeaderboardScreen& leaderboard = buildLeaderboardPanel(layout.LeaderboardUIArea, home);
+    LeaderboardScreen& leaderboard = buildLeaderboardScreen(layout.LeaderboardUIArea, home);
     home.LeaderboardUI = leaderboard.LeaderboardUI;
     layout.LeaderboardBtn.addListener([&leaderboard] { leaderboard.LeaderboardBtn(); });
     // After the leaderboard: a promotion shows over it.
-    buildLevelChangePanel(layout.LeaderboardUIArea);
-    home.verifyuserUI = &buildVerificationPanel(layout.verifyuserUIArea);
+    buildLevelStatusPanel(layout.LeaderboardUIArea);
+    home.verifyuserUI = &buildVerifyUserPanel(layout.verifyuserUIArea);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/ListMember.h"
 #include "engine/Vec2.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/UiTheme.h"
 #include "gameplay/ControlsHint.h"
 #include "gameplay/TutorialManager.h"
-#include "scenes/ListMember.h"
 
 using engine::GameObject;
 using engine::UiFactory;

@@ -8,7 +8,7 @@
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTheme.h"
 #include "gameplay/TutorialManager.h"
-#include "scenes/game/GameHud.h"
+#include "scenes/shared/GameHud.h"
 #include "state/SuperSecured.h"
 
 using engine::GameObject;

@@ -7,7 +7,7 @@
 #include "engine/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "scenes/game/AdCardTemplate.h"
+#include "scenes/home/AdCardTemplate.h"
 #include "support/GameSceneFixture.h"
 
 namespace {

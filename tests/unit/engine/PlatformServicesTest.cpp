@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include "engine/ConfigTable.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/LocalClock.h"
+#include "support/FakeLinkHandler.h"
 
 using namespace engine;
 
@@ -35,6 +42,45 @@ TEST(LinkOpener, OpensOnlyWebAndTelephoneLinks) {
     const auto lines = log.takeLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("file:"), std::string::npos);
+}
+
+TEST(LinkOpener, TheDesktopHandlerIsCollectedAndOneThatFoundNoBrowserIsReported) {
+    struct Case {
+        const char* what;
+        std::optional<int> handlerExit;  ///< none: no handler installed at all
+        bool accepted;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"a browser took the link", 0, true, false},
+        {"no browser could be started", 3, true, true},
+        {"no handler on the machine", std::nullopt, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DebugLog log;
+        log.setEcho(false);
+        std::vector<std::string> failures;
+        {
+            FakeLinkHandler handler(c.handlerExit);
+            LinkOpener opener(log, LinkOpener::Mode::Open);
+            opener.setFailureHandler([&failures](const std::string& url) { failures.push_back(url); });
+            EXPECT_EQ(opener.open("https://example.org/verify"), c.accepted);
+            // Frames go on meanwhile; the handler is collected by one of them, never waited for.
+            int noChildLeft = 0;
+            for (int frame = 0; frame < 5000 && noChildLeft == 0; ++frame) {
+                opener.poll();
+                // Looks without collecting anything itself, so only the opener can have reaped the child.
+                siginfo_t info{};
+                if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD)
+                    noChildLeft = 1;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            EXPECT_EQ(noChildLeft, 1) << "the handler was left unreaped";
+        }
+        EXPECT_EQ(failures, c.reported ? std::vector<std::string>{"https://example.org/verify"}
+                                       : std::vector<std::string>{});
+    }
 }
 
 TEST(LocalClock, FormatsAsYearMonthDayHoursMinutesSeconds) {

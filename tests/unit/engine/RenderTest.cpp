@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenShade.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/WorldRenderer.h"
@@ -323,6 +324,27 @@ TEST_F(RenderFixture, StillSpritesAreDrawnIntoOneLayerThatIsRedrawnOnlyWhenTheyC
     background.setSortingOrder(1);
     EXPECT_EQ(at(draw(), 130, 50), kBlue);
     EXPECT_EQ(world.stillLayerDraws(), settled + 2);
+}
+
+TEST_F(RenderFixture, AScreenShadeDarkensTheStillLayerOnceAndAMovingSpriteStaysUnshaded) {
+    sprite("blue", {0, 0}, {20, 10}, -1).setStill(true);
+    auto& shade = scene().create("Shade").addComponent<ScreenShade>(Color{0, 0, 0, 128});
+    SpriteRenderer& ball = sprite("red", {-5, 0}, {2, 2}, 1);
+    const WorldRenderer& world = renderer().world();
+    draw();
+    const std::size_t settled = world.stillLayerDraws();
+    for (float x : {-3.0f, 3.0f}) {
+        ball.gameObject().setPosition({x, 0});
+        const SdlSurface pixels = draw();
+        EXPECT_EQ(at(pixels, 100 + static_cast<int>(x * 10), 50), kRed) << "drawn above the shade";
+        EXPECT_NEAR(int(at(pixels, 20, 20) & 0xFF), 127, 2) << "the background shows half as bright";
+        EXPECT_EQ(at(pixels, 20, 20) & 0xFFFFFF00u, 0xFF000000u) << "opaque, and no red or green";
+    }
+    EXPECT_EQ(world.stillLayerDraws(), settled);
+
+    shade.setColor({0, 0, 0, 0});
+    EXPECT_EQ(at(draw(), 20, 20), kBlue);
+    EXPECT_EQ(world.stillLayerDraws(), settled + 1);
 }
 
 TEST_F(RenderFixture, UnusableSpritesLogOnceAndDrawTheMagentaSquare) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -570,6 +571,46 @@ TEST_F(UiFixture, DrawsRoundedShapesAndClipsToScrollAreas) {
     EXPECT_NE(pixelAt({761, 481}), gold);             // the rounded corner leaves the very corner out
     EXPECT_EQ(pixelAt({100, 100}), 0xFFFF0000u);      // inside the scroll area
     EXPECT_EQ(pixelAt({300, 100}) & 0x00FF0000, 0u);  // the red content is cut at the area's edge
+}
+
+TEST_F(UiFixture, NothingUnderAnOpaqueFullScreenCoverIsDrawnAndWhatFollowsItIs) {
+    auto under = UiFactory::text(*canvas, "Under", "under the cover", 60.0f);
+    under.rect.place(Anchor::kCenter, {0, 0}, {600, 120});
+    GameObject& top = UiFactory::canvas(scene(), "Top", 5).object;
+    auto cover = UiFactory::panel(top, "Cover", {0, 0, 255, 255}, 0.0f);
+    cover.part.style().shadowSize = 0.0f;
+    cover.part.style().outlineWidth = 0.0f;
+    cover.rect.stretch();
+    auto above = UiFactory::panel(top, "Above", {0, 255, 0, 255}, 0.0f);
+    above.part.style().shadowSize = 0.0f;
+    above.rect.place(Anchor::kTopLeft, {0, 0}, {100, 100});
+    const TextRasterizer& rasterizer = ui().textRasterizer();
+
+    draw();
+    EXPECT_TRUE(ui().hidesWorld());
+    EXPECT_EQ(rasterizer.rasterizations(), 0u) << "the hidden text is not even rasterised";
+    EXPECT_EQ(pixelAt({960, 540}), 0xFF0000FFu);
+    EXPECT_EQ(pixelAt({50, 50}), 0xFF00FF00u);
+
+    // What lets anything through is no cover: a see-through fill, a rounded one, one short of an edge.
+    const auto uncovers = [&](const char* what, const std::function<void()>& change,
+                              const std::function<void()>& undo) {
+        change();
+        draw();
+        EXPECT_FALSE(ui().hidesWorld()) << what;
+        undo();
+    };
+    uncovers(
+        "see-through", [&] { cover.part.setColor({0, 0, 255, 254}); },
+        [&] { cover.part.setColor({0, 0, 255, 255}); });
+    uncovers(
+        "rounded", [&] { cover.part.style().cornerRadius = 8.0f; }, [&] { cover.part.style().cornerRadius = 0.0f; });
+    uncovers(
+        "short of an edge", [&] { cover.rect.stretch({0, 0}, {1, 0}); }, [&] { cover.rect.stretch(); });
+    EXPECT_EQ(rasterizer.rasterizations(), 1u) << "drawn once something let it through";
+    cover.object.setActive(false);
+    draw();
+    EXPECT_FALSE(ui().hidesWorld());
 }
 
 TEST_F(UiFixture, PanelsThatHoldStillAreCopiedLookingAsWhenDrawnAndFollowTheirElement) {

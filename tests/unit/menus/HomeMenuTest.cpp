@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "gameplay/AudioManagerNew.h"
+#include "gameplay/SceneIndex.h"
 #include "menus/account/OnlineUIManager.h"
 #include "menus/home/HomeUIManager.h"
 #include "menus/leaderboard/LevelStatusPanel.h"
@@ -356,7 +357,7 @@ TEST_F(HomeMenu, APracticeGameAfterACancelledCompetitiveChoiceHasNoScoreBooster)
     tap("PracticePlayBtn");
     EXPECT_EQ(APIManager::locItem1, 0);
     EXPECT_EQ(SuperSecured::GetString("GameType", ""), "Practice");
-    ASSERT_TRUE(runUntil([&] { return engine->scenes().activeIndex() == 1; }, 1.0f));
+    ASSERT_TRUE(runUntil([&] { return engine->scenes().activeIndex() == kGameScene; }, 1.0f));
 }
 
 TEST_F(HomeMenu, TheTutorialButtonsOpenTheTutorialSceneSayingWhetherThePagesAreWanted) {

@@ -6,11 +6,13 @@
 #include "ads/AdServer.h"
 #include "engine/GameObject.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/platform/LinkOpener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "menus/overlays/LocalAnimation.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
+#include "support/FakeLinkHandler.h"
 #include "support/GameSceneFixture.h"
 
 namespace {
@@ -54,6 +56,23 @@ TEST_F(MessageOverlays, AllFourStartHiddenAndAMessageReplacesTheOneOnScreen) {
     EXPECT_FALSE(shown("msgBoxPanel")) << "one close hides the box";
     EXPECT_EQ(clipsPlayed(), std::vector<std::string>{"click"});
     EXPECT_FALSE(engine->quitRequested());
+}
+
+/// The game handing its links to the desktop, as a normal run does.
+class MessageOverlaysWithDesktopLinks : public GameSceneFixture {
+  protected:
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        links = engine::LinkMode::Open;
+        start(0);
+    }
+};
+
+TEST_F(MessageOverlaysWithDesktopLinks, ALinkNoBrowserCouldOpenIsToldInTheMessageBox) {
+    FakeLinkHandler noBrowser(3);
+    EXPECT_TRUE(engine->links().open("https://example.org/verify"));
+    EXPECT_TRUE(runUntil([&] { return engine->ui().isVisible(object("msgBoxPanel")); }, 5.0f));
+    EXPECT_EQ(MessageManager::insta->infoText->text(), "The link could not be opened on this device.");
 }
 
 TEST_F(MessageOverlays, TheMessageBoxHoldsTheAdCountdownOnlyWhenTheAdsAreLoaded) {

@@ -1,0 +1,363 @@
+// What a player's machine pays for each screen: the real game in a real 1280 × 720 window on an X server
+// of its own (Xvfb), presenting at 60 Hz, against a bare SDL program that opens the same window the same
+// way and copies one full-screen texture a frame. Both run side by side in one run, the bare program
+// measured again right before each screen; each reads its own processor time over the same span.
+// - processor time, percent of one core, and frames a second, for the home menu, the shop, the
+//   leaderboard, play, and the game over with the ad panel;
+// - exec to the first frame shown, and the peak resident memory after every screen.
+//
+// The window's program is run as a child: this program with --bare-window (the bare one), or the game in
+// automation mode with --window, whose paced steps report their processor time.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devserver/DevServerProcess.h"
+#include "support/DrivenGame.h"
+#include "support/TempFolder.h"
+#include "support/VirtualDisplay.h"
+
+extern char** environ;
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr double kMeasuredSeconds = 3.0;
+
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+/// The peak resident memory of a running process in megabytes; 0 when it cannot be read.
+double peakMegabytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    }
+    return 0.0;
+}
+
+// --- the bare program ---
+
+/// Opens the window as the game's software renderer does, draws one full-screen texture a frame, and
+/// answers each line "S" on its input with S seconds of 60 Hz frames:
+/// {"frames","wall_seconds","cpu_seconds"}. Its first line out is {"first_frame": monotonic seconds}.
+int runBareWindow() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Window* window = SDL_CreateWindow("keepup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                          kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STATIC, kWidth, kHeight)
+                                    : nullptr;
+    if (!texture) return 1;
+    std::vector<Uint32> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pixels[static_cast<std::size_t>(y) * kWidth + x] =
+                0xFF000000u | (x * 255 / kWidth) << 16 | y * 255 / kHeight;
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
+
+    const auto frame = [&] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    };
+    frame();
+    std::printf("{\"first_frame\":%.6f}\n", monotonicSeconds());
+    std::fflush(stdout);
+
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const long frames = std::lround(std::atof(line) * 60.0);
+        using Clock = std::chrono::steady_clock;
+        const auto started = Clock::now();
+        const double cpuAtStart = cpuSeconds();
+        auto frameStart = started;
+        for (long i = 0; i < frames; ++i) {
+            frame();
+            frameStart += std::chrono::microseconds(1000000 / 60);
+            std::this_thread::sleep_until(frameStart);
+        }
+        std::printf("{\"frames\":%ld,\"wall_seconds\":%.6f,\"cpu_seconds\":%.6f}\n", frames,
+                    std::chrono::duration<double>(Clock::now() - started).count(), cpuSeconds() - cpuAtStart);
+        std::fflush(stdout);
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+std::string selfPath;
+
+/// The bare program as a child, talked to over pipes.
+class BareWindow {
+  public:
+    BareWindow() {
+        int input[2], output[2];
+        if (pipe(input) != 0 || pipe(output) != 0) throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        for (int fd : {input[0], input[1], output[0], output[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
+        std::string flag = "--bare-window";
+        char* argv[] = {selfPath.data(), flag.data(), nullptr};
+        const double spawnedAt = monotonicSeconds();
+        const int spawned = posix_spawn(&pid_, selfPath.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        close(output[1]);
+        if (spawned != 0) throw std::runtime_error("cannot start the bare program");
+        to_ = fdopen(input[1], "w");
+        from_ = fdopen(output[0], "r");
+        execToFirstFrame = read().value("first_frame", 0.0) - spawnedAt;
+    }
+    ~BareWindow() {
+        std::fclose(to_);
+        std::fclose(from_);
+        waitpid(pid_, nullptr, 0);
+    }
+    BareWindow(const BareWindow&) = delete;
+    BareWindow& operator=(const BareWindow&) = delete;
+
+    Json measure(double seconds) {
+        std::fprintf(to_, "%g\n", seconds);
+        std::fflush(to_);
+        return read();
+    }
+    double peak() const { return peakMegabytes(pid_); }
+
+    double execToFirstFrame = 0.0;
+
+  private:
+    Json read() {
+        char line[256];
+        if (!std::fgets(line, sizeof line, from_)) throw std::runtime_error("the bare program has gone");
+        return Json::parse(line);
+    }
+
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+};
+
+// --- the game ---
+
+struct Figures {
+    double cpuPercent = 0.0;
+    double fps = 0.0;
+};
+
+Figures figuresOf(const Json& measured) {
+    const double wall = measured.value("wall_seconds", 0.0);
+    if (wall <= 0.0) return {};
+    return {100.0 * measured.value("cpu_seconds", 0.0) / wall, measured.value("frames", 0.0) / wall};
+}
+
+/// The X server, the development server, and the bare program, shared by every screen of the run.
+struct Stage {
+    VirtualDisplay display;
+    devserver_test::DevServerProcess server;
+    std::unique_ptr<BareWindow> bare;
+    std::vector<double> bareCpu;
+    double gamePeak = 0.0;
+    double gameExecToFirstFrame = 0.0;
+
+    Stage() {
+        setenv("DISPLAY", display.name().c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        bare = std::make_unique<BareWindow>();
+    }
+
+    /// The game logged in as a fresh account, on its home menu with the server's first answers in.
+    std::unique_ptr<DrivenGame> launch(TempFolder& folder) {
+        const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+        const std::string name = "bench" + std::to_string(accounts_++);
+        const std::int64_t id = server.seedAccount({{"user_name", name}});
+        const std::string token = server.login(name);
+        const double spawnedAt = monotonicSeconds();
+        auto game = std::make_unique<DrivenGame>(std::vector<std::string>{
+            "--window", "--data-dir", folder.path().string(), "--seed", "3", "--scene", "0", "--set",
+            "server.game_api=" + base + "/game/api/", "--set", "server.web_api=" + base + "/web/api/",
+            "--set", "server.web_root=" + base + "/"});
+        // The stored login is read when the first frame starts.
+        game->ok({{"cmd", "prefs"},
+                  {"set",
+                   {{"tnc", "1"},
+                    {"login", "1"},
+                    {"customer_id", std::to_string(id)},
+                    {"access_token", token},
+                    {"coin_balance", "0.000"},
+                    {"attempts_left", "0"}}}});
+        // The first frame is skipped while its scene starts; the second is shown.
+        game->ok({{"cmd", "step"}, {"frames", 2}});
+        const double firstFrame = monotonicSeconds() - spawnedAt;
+        if (gameExecToFirstFrame == 0.0) gameExecToFirstFrame = firstFrame;
+        settle(*game, 3.0);
+        return game;
+    }
+    static void settle(DrivenGame& game, double seconds) {
+        game.ok({{"cmd", "step"}, {"seconds", seconds}, {"wall_ms", 3}});
+    }
+    static bool until(DrivenGame& game, const Json& condition, double seconds) {
+        return game.ok({{"cmd", "until"}, {"cond", condition}, {"max_seconds", seconds}})["met"].get<bool>();
+    }
+
+    /// The bare program's frames, then the game's, over the same span; the figures on `state`.
+    void measure(benchmark::State& state, DrivenGame& game) {
+        const Figures bareFigures = figuresOf(bare->measure(kMeasuredSeconds));
+        bareCpu.push_back(bareFigures.cpuPercent);
+        const Figures ours =
+            figuresOf(game.ok({{"cmd", "step"}, {"seconds", kMeasuredSeconds}, {"paced", true}}));
+        state.counters["cpu_pct"] = ours.cpuPercent;
+        state.counters["fps"] = ours.fps;
+        state.counters["bare_cpu_pct"] = bareFigures.cpuPercent;
+        state.counters["bare_fps"] = bareFigures.fps;
+        state.counters["x_bare"] = bareFigures.cpuPercent > 0 ? ours.cpuPercent / bareFigures.cpuPercent : 0;
+    }
+
+  private:
+    int accounts_ = 0;
+};
+
+std::unique_ptr<Stage> ranStage;
+
+Stage& theStage() {
+    if (!ranStage) ranStage = std::make_unique<Stage>();
+    return *ranStage;
+}
+
+/// Runs `reach` to bring the game to a screen, then measures it.
+template <typename Reach>
+void screen(benchmark::State& state, Reach reach) {
+    Stage& stage = theStage();
+    for (auto _ : state) {
+        TempFolder folder;
+        auto game = stage.launch(folder);
+        if (!reach(stage, *game)) {
+            state.SkipWithError("the screen was not reached");
+            break;
+        }
+        stage.measure(state, *game);
+        state.SetIterationTime(kMeasuredSeconds);
+        game->ok({{"cmd", "step"}, {"frames", 1}});
+        stage.gamePeak = std::max(stage.gamePeak, peakMegabytes(game->pid()));
+    }
+}
+
+void HomeMenu(benchmark::State& state) {
+    screen(state, [](Stage&, DrivenGame&) { return true; });
+}
+
+void Shop(benchmark::State& state) {
+    screen(state, [](Stage&, DrivenGame& game) {
+        game.ok({{"cmd", "tap"}, {"name", "StoreBtn"}});
+        const bool shown =
+            Stage::until(game, {{"all", {{{"visible", "PlayerSelectionUI"}}, {{"net_idle", true}}}}}, 5.0);
+        Stage::settle(game, 1.0);
+        return shown;
+    });
+}
+
+void Leaderboard(benchmark::State& state) {
+    screen(state, [](Stage&, DrivenGame& game) {
+        game.ok({{"cmd", "tap"}, {"name", "LeaderboardBtn"}});
+        const bool shown = Stage::until(game, {{"visible", "LeaderboardUI"}}, 5.0);
+        Stage::settle(game, 1.0);
+        return shown;
+    });
+}
+
+bool startPractice(DrivenGame& game) {
+    game.ok({{"cmd", "tap"}, {"name", "PracticePlayBtn"}});
+    return Stage::until(game, {{"scene", 1}}, 25.0) && Stage::until(game, {{"game_state", "PLAY"}}, 10.0);
+}
+
+void Play(benchmark::State& state) {
+    screen(state, [](Stage&, DrivenGame& game) {
+        if (!startPractice(game)) return false;
+        // High up and rising, so that the ball is still in play when the measured span ends.
+        game.ok({{"cmd", "set"}, {"name", "Balls[0]"}, {"position", {0.0, 4.0}}, {"velocity", {0.0, 6.0}}});
+        return true;
+    });
+}
+
+void GameOverWithAds(benchmark::State& state) {
+    screen(state, [](Stage&, DrivenGame& game) {
+        if (!startPractice(game) || !Stage::until(game, {{"visible", "adObj"}}, 40.0)) return false;
+        Stage::settle(game, 1.0);
+        return true;
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return runBareWindow();
+    selfPath = argv[0];
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (const auto reason = VirtualDisplay::unavailable()) {
+        std::printf("window benchmark skipped: %s\n", reason->c_str());
+        return 0;
+    }
+    for (const auto& [name, run] : {std::pair{"WindowHomeMenu", &HomeMenu},
+                                    {"WindowShop", &Shop},
+                                    {"WindowLeaderboard", &Leaderboard},
+                                    {"WindowPlay", &Play},
+                                    {"WindowGameOverWithAds", &GameOverWithAds}})
+        benchmark::RegisterBenchmark(name, run)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+    benchmark::RunSpecifiedBenchmarks();
+    if (const Stage* stage = ranStage.get()) {
+        std::vector<double> bare = stage->bareCpu;
+        std::sort(bare.begin(), bare.end());
+        std::printf(
+            "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms, peak %.0f MB\n",
+            bare.empty() ? 0.0 : bare[bare.size() / 2], bare.size(), 1000.0 * stage->bare->execToFirstFrame,
+            stage->bare->peak());
+        std::printf("game: exec to first frame %.0f ms (%.2fx bare), peak %.0f MB (%.2fx bare)\n",
+                    1000.0 * stage->gameExecToFirstFrame,
+                    stage->gameExecToFirstFrame / stage->bare->execToFirstFrame, stage->gamePeak,
+                    stage->gamePeak / stage->bare->peak());
+    }
+    ranStage.reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "engine/render/ScreenShade.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+Bounds ScreenShade::bounds() const {
+    // Whatever the camera shows.
+    constexpr float kEverywhere = 1e30f;
+    return {{0.0f, 0.0f}, {kEverywhere, kEverywhere}};
+}
+
+void ScreenShade::draw(const DrawContext& context) {
+    SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(context.renderer, color_.r, color_.g, color_.b, color_.a);
+    SDL_RenderFillRect(context.renderer, nullptr);
+}
+
+std::optional<StillKey> ScreenShade::stillKey(const DrawContext& context) {
+    StillKey key;
+    key.picture = this;
+    key.width = static_cast<float>(context.view.screen.width);
+    key.height = static_cast<float>(context.view.screen.height);
+    key.color = color_;
+    return key;
+}
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+}
+
+/// The level-change panel under `area`, hidden.
+void buildLevelStatusPanel(engine::GameObject& area);

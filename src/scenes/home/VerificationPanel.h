@@ -1,8 +1,0 @@
-#pragma once
-
-namespace engine {
-class GameObject;
-}
-
-/// The verification panel under `area`, hidden; returns the panel.
-engine::GameObject& buildVerificationPanel(engine::GameObject& area);
