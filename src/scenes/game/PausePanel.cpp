@@ -46,7 +46,7 @@ void buildPausePanel(GameObject& canvas, UIManager& ui) {
     cover.rect.stretch();
     ui.PauseUI = &cover.object;
     auto card = UiFactory::panel(cover.object, "PausePopUp");
-    card.rect.place(Anchor::kCenter, {}, {920.0f, 520.0f});
+    card.rect.place(Anchor::kCenter, {}, {920.0f, 420.0f});
     auto title = UiFactory::text(card.object, "PauseTitle", "Paused", 88.0f, Theme::kAccent);
     title.rect.place(Anchor::kTop, {0.0f, -60.0f}, {820.0f, 120.0f});
     title.part.setBold(true);

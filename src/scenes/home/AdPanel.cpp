@@ -83,11 +83,9 @@ void buildAdPanel(GameObject& owner, AdServer& ads) {
     // Beside the support button, clear of the cards at every screen size.
     auto result = UiFactory::panel(panel.object, "adResultPanel", Theme::kPanelRaised);
     result.rect.place(Anchor::kBottomLeft, {50.0f, 30.0f}, {660.0f, 170.0f});
-    auto resultText = UiFactory::text(result.object, "adResultTxt", "", 36.0f, Theme::kTextPrimary,
+    auto resultText = UiFactory::text(result.object, "adResultTxt", "", 38.0f, Theme::kTextPrimary,
                                       engine::TextAlign::Left);
-    resultText.rect.stretch({30.0f, 12.0f}, {20.0f, 12.0f});
-    resultText.part.setWrap(false);
-    resultText.part.setShrinkToFit(true);
+    resultText.rect.stretch({30.0f, 10.0f}, {20.0f, 10.0f});
     ads.adResultTxt = &resultText.part;
 
     auto support =
