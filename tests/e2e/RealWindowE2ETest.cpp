@@ -76,6 +76,10 @@ class RealWindowE2E : public ::testing::Test {
         game->ok({{"cmd", "step"}, {"frames", 5}, {"wall_ms", 4}});
         act({"click", "1"});
     }
+    std::string root() {
+        const auto found = display->xdotool({"search", "--maxdepth", "0", "--name", ""});
+        return found ? firstLine(*found) : std::string();
+    }
     static auto inState(const char* wanted) {
         return [wanted](const Json& s) { return s["game_state"] == wanted; };
     }
@@ -144,6 +148,19 @@ TEST_F(RealWindowE2E, PEscapeAndThePauseButtonPauseTheGameAndResumeGoesOn) {
     ASSERT_TRUE(runUntil(inState("PAUSE"))) << "the pause button did not pause";
     clickOn("ResumeBtn");
     EXPECT_TRUE(runUntil(inState("PLAY"))) << "Resume did not resume";
+}
+
+TEST_F(RealWindowE2E, AWindowThatLosesTheFocusPausesItsGameUntilResume) {
+    ASSERT_TRUE(runUntil(inState("PLAY")));
+    holdBallUp();
+    // Without a window manager the focus goes where xdotool puts it: away to the root window, and back.
+    act({"windowfocus", root()});
+    ASSERT_TRUE(runUntil(inState("PAUSE"))) << "a window without the focus kept playing";
+    act({"windowfocus", window});
+    game->ok({{"cmd", "step"}, {"frames", 30}, {"wall_ms", 4}});
+    EXPECT_EQ(game->ok({{"cmd", "state"}})["game_state"], "PAUSE") << "the game waits for the player";
+    act({"key", "p"});
+    EXPECT_TRUE(runUntil(inState("PLAY")));
 }
 
 TEST_F(RealWindowE2E, AWindowResizedFromOutsideKeepsTheFieldToItsShape) {
