@@ -163,6 +163,34 @@ TEST_F(RealWindowE2E, AWindowThatLosesTheFocusPausesItsGameUntilResume) {
     EXPECT_TRUE(runUntil(inState("PLAY")));
 }
 
+TEST_F(RealWindowE2E, TheArrowsAndEnterTurnTheTutorialPagesAndEscapeOnTheMenuAsksBeforeQuitting) {
+    game->ok({{"cmd", "prefs"}, {"set", {{"login", "1"}, {"tnc", "1"}}}});
+    game->ok({{"cmd", "load"}, {"scene", 0}});
+    game->ok({{"cmd", "step"}, {"frames", 5}, {"wall_ms", 4}});
+    clickOn("TutorialBtn(true)");
+    const auto onPage = [](int page) { return [page](const Json& s) { return s["TutorialIndex"] == page; }; };
+    ASSERT_TRUE(runUntil(onPage(1))) << "the tutorial did not open";
+    act({"key", "Right"});
+    EXPECT_TRUE(runUntil(onPage(2))) << "→ did not turn the page";
+    act({"key", "Return"});
+    EXPECT_TRUE(runUntil(onPage(3))) << "Enter did not turn the page";
+    act({"key", "Left"});
+    EXPECT_TRUE(runUntil(onPage(2))) << "← did not turn back";
+
+    act({"key", "Escape"});  // leaves the tutorial for the menu
+    ASSERT_TRUE(runUntil([](const Json& s) { return s["scene"] == 0; }));
+    game->ok({{"cmd", "step"}, {"frames", 5}, {"wall_ms", 4}});
+    const auto asking = [this] {
+        return game->ok({{"cmd", "get"}, {"name", "QuitConfirmUI"}})["visible"].get<bool>();
+    };
+    act({"key", "Escape"});
+    EXPECT_TRUE(runUntil([&](const Json&) { return asking(); })) << "Escape on the menu did not ask";
+    EXPECT_FALSE(game->ok({{"cmd", "state"}})["quit_requested"].get<bool>());
+    act({"key", "Escape"});
+    EXPECT_TRUE(runUntil([&](const Json&) { return !asking(); })) << "Escape did not close the question";
+    EXPECT_FALSE(game->ok({{"cmd", "state"}})["quit_requested"].get<bool>());
+}
+
 TEST_F(RealWindowE2E, AWindowResizedFromOutsideKeepsTheFieldToItsShape) {
     ASSERT_TRUE(runUntil([](const Json& s) { return s["game_state"] == "PLAY"; }));
     act({"windowsize", window, "960", "720"});
