@@ -81,10 +81,12 @@ class RecordedDrawCalls {
             int bold = 0;
             words >> layout.pixelSize >> bold >> layout.wrapWidth >> layout.horizontalAlign;
             layout.bold = bold != 0;
-            std::getline(words >> std::ws, layout.text);
-            owners_.push_back(std::make_unique<engine::Text>(layout.text));
+            std::string text;
+            std::getline(words >> std::ws, text);
+            layout.text = text;
+            owners_.push_back(std::make_unique<engine::Text>(text));
             const auto raster = texts.rasterFor(*owners_.back(), renderer.sdl(), layout);
-            if (!raster.texture) fail("cannot set the text " + layout.text);
+            if (!raster.texture) fail("cannot set the text " + text);
             textures_[id] = raster.texture;
         } else {
             fail("unknown picture " + source);
@@ -139,6 +141,7 @@ class RecordedDrawCalls {
             call.hasRect = rect(words, call.rect);
             SDL_FRect& to = call.destination;
             words >> to.x >> to.y >> to.w >> to.h;
+            call.hasDestination = true;
             if (call.kind == Kind::CopyEx) {
                 std::string center;
                 int flip = 0;

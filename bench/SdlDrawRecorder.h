@@ -21,6 +21,9 @@ class SdlDrawRecorder {
             Clip,
             TextureColor,
             TextureAlpha,
+            TextureBlend,
+            Target,
+            FillRect,
             Copy,
             CopyEx,
             Geometry
@@ -29,7 +32,8 @@ class SdlDrawRecorder {
         SDL_Texture* texture = nullptr;
         SDL_Color color{};
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-        bool hasRect = false;  ///< a clip rect, or a source rect of a copy
+        bool hasRect = false;         ///< a clip rect, a source rect of a copy, or the rect a fill covers
+        bool hasDestination = false;  ///< false for a copy or fill over the whole target
         SDL_Rect rect{};
         SDL_FRect destination{};
         double angle = 0.0;
@@ -53,6 +57,14 @@ class SdlDrawRecorder {
             next<decltype(setTextureColorMod)>("SDL_SetTextureColorMod");
         decltype(&::SDL_SetTextureAlphaMod) setTextureAlphaMod =
             next<decltype(setTextureAlphaMod)>("SDL_SetTextureAlphaMod");
+        decltype(&::SDL_SetTextureBlendMode) setTextureBlendMode =
+            next<decltype(setTextureBlendMode)>("SDL_SetTextureBlendMode");
+        decltype(&::SDL_SetRenderTarget) setRenderTarget =
+            next<decltype(setRenderTarget)>("SDL_SetRenderTarget");
+        decltype(&::SDL_RenderFillRect) renderFillRect = next<decltype(renderFillRect)>("SDL_RenderFillRect");
+        decltype(&::SDL_RenderFillRectF) renderFillRectF =
+            next<decltype(renderFillRectF)>("SDL_RenderFillRectF");
+        decltype(&::SDL_RenderCopy) renderCopy = next<decltype(renderCopy)>("SDL_RenderCopy");
         decltype(&::SDL_RenderCopyF) renderCopyF = next<decltype(renderCopyF)>("SDL_RenderCopyF");
         decltype(&::SDL_RenderCopyExF) renderCopyExF = next<decltype(renderCopyExF)>("SDL_RenderCopyExF");
         decltype(&::SDL_RenderGeometry) renderGeometry = next<decltype(renderGeometry)>("SDL_RenderGeometry");
@@ -112,11 +124,22 @@ class SdlDrawRecorder {
                 case Call::Kind::TextureAlpha:
                     sdl_.setTextureAlphaMod(call.texture, call.color.a);
                     break;
+                case Call::Kind::TextureBlend:
+                    sdl_.setTextureBlendMode(call.texture, call.blend);
+                    break;
+                case Call::Kind::Target:
+                    sdl_.setRenderTarget(renderer, call.texture);
+                    break;
+                case Call::Kind::FillRect:
+                    sdl_.renderFillRectF(renderer, call.hasDestination ? &call.destination : nullptr);
+                    break;
                 case Call::Kind::Copy:
-                    sdl_.renderCopyF(renderer, call.texture, rect, &call.destination);
+                    sdl_.renderCopyF(renderer, call.texture, rect,
+                                     call.hasDestination ? &call.destination : nullptr);
                     break;
                 case Call::Kind::CopyEx:
-                    sdl_.renderCopyExF(renderer, call.texture, rect, &call.destination, call.angle,
+                    sdl_.renderCopyExF(renderer, call.texture, rect,
+                                       call.hasDestination ? &call.destination : nullptr, call.angle,
                                        call.hasCenter ? &call.center : nullptr, call.flip);
                     break;
                 case Call::Kind::Geometry:
@@ -187,17 +210,72 @@ int SDL_SetTextureAlphaMod(SDL_Texture* texture, Uint8 alpha) {
     return recorder.sdl().setTextureAlphaMod(texture, alpha);
 }
 
-int SDL_RenderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
-                    const SDL_FRect* destination) {
+int SDL_SetTextureBlendMode(SDL_Texture* texture, SDL_BlendMode blend) {
     SdlDrawRecorder& recorder = SdlDrawRecorder::instance();
     if (recorder.recording()) {
-        SdlDrawRecorder::Call& call = recorder.note(SdlDrawRecorder::Call::Kind::Copy);
+        SdlDrawRecorder::Call& call = recorder.note(SdlDrawRecorder::Call::Kind::TextureBlend);
         call.texture = texture;
-        call.hasRect = source != nullptr;
-        if (source) call.rect = *source;
-        if (destination) call.destination = *destination;
+        call.blend = blend;
     }
-    return recorder.sdl().renderCopyF(renderer, texture, source, destination);
+    return recorder.sdl().setTextureBlendMode(texture, blend);
+}
+
+int SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture) {
+    SdlDrawRecorder& recorder = SdlDrawRecorder::instance();
+    if (recorder.recording()) recorder.note(SdlDrawRecorder::Call::Kind::Target).texture = texture;
+    return recorder.sdl().setRenderTarget(renderer, texture);
+}
+
+namespace sdl_draw_recorder {
+
+inline SDL_FRect floating(const SDL_Rect& rect) {
+    return {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.w),
+            static_cast<float>(rect.h)};
+}
+
+inline void noteFill(const SDL_FRect* rect) {
+    SdlDrawRecorder& recorder = SdlDrawRecorder::instance();
+    if (!recorder.recording()) return;
+    SdlDrawRecorder::Call& call = recorder.note(SdlDrawRecorder::Call::Kind::FillRect);
+    call.hasDestination = rect != nullptr;
+    if (rect) call.destination = *rect;
+}
+
+inline void noteCopy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect* destination) {
+    SdlDrawRecorder& recorder = SdlDrawRecorder::instance();
+    if (!recorder.recording()) return;
+    SdlDrawRecorder::Call& call = recorder.note(SdlDrawRecorder::Call::Kind::Copy);
+    call.texture = texture;
+    call.hasRect = source != nullptr;
+    if (source) call.rect = *source;
+    call.hasDestination = destination != nullptr;
+    if (destination) call.destination = *destination;
+}
+
+}  // namespace sdl_draw_recorder
+
+int SDL_RenderFillRect(SDL_Renderer* renderer, const SDL_Rect* rect) {
+    const SDL_FRect converted = rect ? sdl_draw_recorder::floating(*rect) : SDL_FRect{};
+    sdl_draw_recorder::noteFill(rect ? &converted : nullptr);
+    return SdlDrawRecorder::instance().sdl().renderFillRect(renderer, rect);
+}
+
+int SDL_RenderFillRectF(SDL_Renderer* renderer, const SDL_FRect* rect) {
+    sdl_draw_recorder::noteFill(rect);
+    return SdlDrawRecorder::instance().sdl().renderFillRectF(renderer, rect);
+}
+
+int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                   const SDL_Rect* destination) {
+    const SDL_FRect converted = destination ? sdl_draw_recorder::floating(*destination) : SDL_FRect{};
+    sdl_draw_recorder::noteCopy(texture, source, destination ? &converted : nullptr);
+    return SdlDrawRecorder::instance().sdl().renderCopy(renderer, texture, source, destination);
+}
+
+int SDL_RenderCopyF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                    const SDL_FRect* destination) {
+    sdl_draw_recorder::noteCopy(texture, source, destination);
+    return SdlDrawRecorder::instance().sdl().renderCopyF(renderer, texture, source, destination);
 }
 
 int SDL_RenderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
@@ -209,6 +287,7 @@ int SDL_RenderCopyExF(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Re
         call.texture = texture;
         call.hasRect = source != nullptr;
         if (source) call.rect = *source;
+        call.hasDestination = destination != nullptr;
         if (destination) call.destination = *destination;
         call.angle = angle;
         call.hasCenter = center != nullptr;

@@ -3,10 +3,10 @@
 // - one Engine::frame(1/60) against a bare Box2D world with the same bodies stepped as often;
 // - one frame drawn at 1280 × 720 in the software renderer against bare SDL issuing the draw calls the
 //   engine made for this frame when it still copied every picture scaled from its manifest raster and drew
-//   the background anew each frame (game_frame_draw_calls.txt), and against bare SDL issuing the very same
-//   calls the engine makes now (recorded from its frame); the home menu likewise
-//   (home_frame_draw_calls.txt);
-// - heap allocations per steady engine frame.
+//   the background anew each frame (game_frame_draw_calls.txt), and against bare SDL issuing every call
+//   the engine makes now in a steady frame (recorded from it once its caches are filled); the home menu
+//   likewise (home_frame_draw_calls.txt);
+// - heap allocations per steady frame, its logic and its drawing together.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -228,20 +228,30 @@ void BareSdlFrame(benchmark::State& state) {
 }
 BENCHMARK(BareSdlFrame)->Unit(benchmark::kMicrosecond);
 
+/// Every draw call of a steady frame: drawn a few times first, so that the texts are rasterised and the
+/// shapes kept, and the recorded frame makes no call meant for filling a cache.
+std::vector<SdlDrawRecorder::Call> steadyFrameCalls(engine::Engine& engine) {
+    for (int i = 0; i < 4; ++i) drawFrame(engine);
+    SdlDrawRecorder& recorder = SdlDrawRecorder::instance();
+    recorder.start();
+    drawFrame(engine);
+    return recorder.stop();
+}
+
+void replayCalls(benchmark::State& state, engine::Engine& engine) {
+    const std::vector<SdlDrawRecorder::Call> calls = steadyFrameCalls(engine);
+    state.counters["calls"] = static_cast<double>(calls.size());
+    SDL_Renderer* renderer = engine.renderer().sdl();
+    for (auto _ : state) {
+        SdlDrawRecorder::instance().replay(renderer, calls);
+        SDL_RenderFlush(renderer);
+    }
+}
+
 void BareSdlSameCalls(benchmark::State& state) {
     GameInPlay game;
     playIntoView(game);
-    drawFrame(game.engine());
-    SdlDrawRecorder& recorder = SdlDrawRecorder::instance();
-    recorder.start();
-    drawFrame(game.engine());
-    const std::vector<SdlDrawRecorder::Call> calls = recorder.stop();
-    state.counters["calls"] = static_cast<double>(calls.size());
-    SDL_Renderer* renderer = game.engine().renderer().sdl();
-    for (auto _ : state) {
-        recorder.replay(renderer, calls);
-        SDL_RenderFlush(renderer);
-    }
+    replayCalls(state, game.engine());
 }
 BENCHMARK(BareSdlSameCalls)->Unit(benchmark::kMicrosecond);
 
@@ -264,20 +274,46 @@ void BareSdlHomeFrame(benchmark::State& state) {
 }
 BENCHMARK(BareSdlHomeFrame)->Unit(benchmark::kMicrosecond);
 
-/// Heap allocations per steady engine frame, counted over twenty seconds of play after the warm-up; the
-/// upkeep between frames is not counted.
+void BareSdlHomeSameCalls(benchmark::State& state) {
+    HomeMenu home;
+    replayCalls(state, *home.app.engine);
+}
+BENCHMARK(BareSdlHomeSameCalls)->Unit(benchmark::kMicrosecond);
+
+/// Heap allocations per steady frame, its logic and its drawing, counted over twenty seconds of play after
+/// the warm-up; the upkeep between frames is not counted.
 double allocationsPerSteadyFrame() {
     GameInPlay game;
-    game.play(kWarmUpFrames);
+    playIntoView(game);
     constexpr int kFrames = 1200;
+    // Drawn as well for one round first, so that every picture that comes on is rasterised at its size.
+    for (int i = 0; i < kFrames; ++i) {
+        if (game.needsUpkeep()) game.upkeep();
+        game.frame();
+        drawFrame(game.engine());
+    }
     std::size_t counted = 0;
     for (int i = 0; i < kFrames; ++i) {
         if (game.needsUpkeep()) game.upkeep();
         const std::size_t before = allocation_counter::count;
         game.frame();
+        drawFrame(game.engine());
         counted += allocation_counter::count - before;
     }
     return static_cast<double>(counted) / kFrames;
+}
+
+/// The same over ten seconds of the home menu, after its two seconds of warm-up.
+double allocationsPerHomeFrame() {
+    HomeMenu home;
+    engine::Engine& engine = *home.app.engine;
+    constexpr int kFrames = 600;
+    const std::size_t before = allocation_counter::count;
+    for (int i = 0; i < kFrames; ++i) {
+        engine.frame(kFrame);
+        drawFrame(engine);
+    }
+    return static_cast<double>(allocation_counter::count - before) / kFrames;
 }
 
 }  // namespace
@@ -300,9 +336,13 @@ int main(int argc, char** argv) {
         if (const double ratio = times.ratio("HomeDrawnFrame", "BareSdlHomeFrame"); ratio > 0)
             std::printf("drawn home menu: %.1f us, %.2fx bare SDL making the earlier calls (goal 0.45)\n",
                         times.microseconds("HomeDrawnFrame"), ratio);
+        if (const double ratio = times.ratio("HomeDrawnFrame", "BareSdlHomeSameCalls"); ratio > 0)
+            std::printf("drawn home menu: %.2fx bare SDL making the same calls\n", ratio);
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("heap allocations per steady game frame: %.2f\n", allocationsPerSteadyFrame());
+    std::printf("heap allocations per steady game frame, logic and drawing: %.2f\n",
+                allocationsPerSteadyFrame());
+    std::printf("heap allocations per home menu frame, logic and drawing: %.2f\n", allocationsPerHomeFrame());
     return 0;
 }

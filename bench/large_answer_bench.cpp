@@ -1,8 +1,8 @@
 // What a large answer costs a frame: one poll() of the HTTP client while a loopback peer sends 15 MB to a
 // JSON request (announced, or streamed without a length), announces 120 MB, or sends the largest picture
-// the game accepts. Each iteration is one frame; the frame one in a thousand exceeds and the worst are
-// reported beside the mean. The picture, which is taken whole, is set against bare curl receiving the same
-// bytes frame by frame.
+// the game accepts; and the parse of the largest JSON answer accepted. Each iteration of a poll benchmark
+// is one frame; the frame one in a thousand exceeds and the worst are reported beside the mean. The
+// picture, which is taken whole, is set against bare curl receiving the same bytes frame by frame.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -16,6 +16,7 @@
 #include "RatioReporter.h"
 #include "engine/CurlHandles.h"
 #include "engine/HttpClient.h"
+#include "engine/Json.h"
 #include "server/ServerRequest.h"
 #include "support/LoopbackPeer.h"
 
@@ -95,6 +96,22 @@ BENCHMARK_CAPTURE(LargeAnswerFrame, json_120mb_announced, "/json-120mb-announced
                   ServerRequest::kJsonAnswerLimit)
     ->UseManualTime();
 BENCHMARK_CAPTURE(LargeAnswerFrame, picture, "/picture", ServerRequest::kPictureAnswerLimit)->UseManualTime();
+
+/// The frame the largest JSON answer still accepted costs when its task reads it: one parse of a
+/// leaderboard-like body filling the whole bound.
+void ParseLargestJsonAnswer(benchmark::State& state) {
+    std::string body = R"({"type":"success","data":{"rows":[)";
+    const std::string row = R"({"user_name":"player","hours":0,"minutes":1,"seconds":2,"milliseconds":345},)";
+    while (body.size() + row.size() + 4 < ServerRequest::kJsonAnswerLimit) body += row;
+    body.back() = ']';
+    body += "}}";
+    for (auto _ : state) {
+        const engine::JsonDocument document = engine::JsonDocument::parse(body);
+        if (!document.ok()) return state.SkipWithError("the body did not parse");
+        benchmark::DoNotOptimize(document);
+    }
+}
+BENCHMARK(ParseLargestJsonAnswer)->Unit(benchmark::kMillisecond);
 
 void BareCurlPictureFrame(benchmark::State& state) {
     const auto peer = largeAnswerPeer();

@@ -4,7 +4,8 @@
 // measured again right before each screen; each reads its own processor time over the same span.
 // - processor time, percent of one core, and frames a second, for the home menu, the shop, the
 //   leaderboard, play, and the game over with the ad panel;
-// - exec to the first frame shown, and the peak resident memory after every screen.
+// - exec to the first frame shown, at the first start and at restarts (which find the pictures' rasters
+//   kept on disk), and the peak resident memory after every screen.
 //
 // The window's program is run as a child: this program with --bare-window (the bare one), or the game in
 // automation mode with --window, whose paced steps report their processor time.
@@ -26,6 +27,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,12 +73,18 @@ double peakMegabytes(pid_t pid) {
 /// Opens the window as the game's software renderer does, draws one full-screen texture a frame, and
 /// answers each line "S" on its input with S seconds of 60 Hz frames:
 /// {"frames","wall_seconds","cpu_seconds"}. Its first line out is {"first_frame": monotonic seconds}.
-int runBareWindow() {
+///
+/// `path` is how it presents: "software" as the game's software renderer does (the window system's shared
+/// image), "software-through-gl" as SDL's software renderer does when left to itself (an OpenGL texture
+/// uploaded every frame), "accelerated" with SDL's accelerated renderer, vsynced.
+int runBareWindow(std::string_view path) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, path == "software-through-gl" ? "1" : "0");
     SDL_Window* window = SDL_CreateWindow("keepup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
                                           kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    const Uint32 flags =
+        path == "accelerated" ? SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC : SDL_RENDERER_SOFTWARE;
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, flags) : nullptr;
     SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                         SDL_TEXTUREACCESS_STATIC, kWidth, kHeight)
                                     : nullptr;
@@ -127,7 +135,7 @@ std::string selfPath;
 /// The bare program as a child, talked to over pipes.
 class BareWindow {
   public:
-    BareWindow() {
+    explicit BareWindow(std::string path = "software") {
         int input[2], output[2];
         if (pipe(input) != 0 || pipe(output) != 0) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
@@ -137,7 +145,7 @@ class BareWindow {
         for (int fd : {input[0], input[1], output[0], output[1]})
             posix_spawn_file_actions_addclose(&actions, fd);
         std::string flag = "--bare-window";
-        char* argv[] = {selfPath.data(), flag.data(), nullptr};
+        char* argv[] = {selfPath.data(), flag.data(), path.data(), nullptr};
         const double spawnedAt = monotonicSeconds();
         const int spawned = posix_spawn(&pid_, selfPath.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -196,8 +204,11 @@ struct Stage {
     devserver_test::DevServerProcess server;
     std::unique_ptr<BareWindow> bare;
     std::vector<double> bareCpu;
+    /// Every launch plays in the same data folder, as restarts of the app do: the first starts without
+    /// the rasters kept on disk, the later ones with them.
+    TempFolder dataFolder;
     double gamePeak = 0.0;
-    double gameExecToFirstFrame = 0.0;
+    std::vector<double> gameExecToFirstFrame;
 
     Stage() {
         setenv("DISPLAY", display.name().c_str(), 1);
@@ -207,14 +218,14 @@ struct Stage {
     }
 
     /// The game logged in as a fresh account, on its home menu with the server's first answers in.
-    std::unique_ptr<DrivenGame> launch(TempFolder& folder) {
+    std::unique_ptr<DrivenGame> launch() {
         const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
         const std::string name = "bench" + std::to_string(accounts_++);
         const std::int64_t id = server.seedAccount({{"user_name", name}});
         const std::string token = server.login(name);
         const double spawnedAt = monotonicSeconds();
         auto game = std::make_unique<DrivenGame>(std::vector<std::string>{
-            "--window", "--data-dir", folder.path().string(), "--seed", "3", "--scene", "0", "--set",
+            "--window", "--data-dir", dataFolder.path().string(), "--seed", "3", "--scene", "0", "--set",
             "server.game_api=" + base + "/game/api/", "--set", "server.web_api=" + base + "/web/api/",
             "--set", "server.web_root=" + base + "/"});
         // The stored login is read when the first frame starts.
@@ -228,8 +239,7 @@ struct Stage {
                     {"attempts_left", "0"}}}});
         // The first frame is skipped while its scene starts; the second is shown.
         game->ok({{"cmd", "step"}, {"frames", 2}});
-        const double firstFrame = monotonicSeconds() - spawnedAt;
-        if (gameExecToFirstFrame == 0.0) gameExecToFirstFrame = firstFrame;
+        gameExecToFirstFrame.push_back(monotonicSeconds() - spawnedAt);
         settle(*game, 3.0);
         return game;
     }
@@ -269,8 +279,7 @@ template <typename Reach>
 void screen(benchmark::State& state, Reach reach) {
     Stage& stage = theStage();
     for (auto _ : state) {
-        TempFolder folder;
-        auto game = stage.launch(folder);
+        auto game = stage.launch();
         if (!reach(stage, *game)) {
             state.SkipWithError("the screen was not reached");
             break;
@@ -327,10 +336,26 @@ void GameOverWithAds(benchmark::State& state) {
     });
 }
 
+/// What each way of presenting costs the bare program alone: what `window.renderer` chooses between.
+void BarePresentation(benchmark::State& state) {
+    theStage();
+    for (auto _ : state) {
+        for (const char* path : {"software", "software-through-gl", "accelerated"}) {
+            BareWindow bare(path);
+            const Figures figures = figuresOf(bare.measure(kMeasuredSeconds));
+            state.counters[std::string(path) + "_cpu_pct"] = figures.cpuPercent;
+            state.counters[std::string(path) + "_fps"] = figures.fps;
+            state.counters[std::string(path) + "_peak_mb"] = bare.peak();
+            state.counters[std::string(path) + "_start_ms"] = 1000.0 * bare.execToFirstFrame;
+        }
+        state.SetIterationTime(3 * kMeasuredSeconds);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--bare-window") == 0) return runBareWindow();
+    if (argc > 2 && std::strcmp(argv[1], "--bare-window") == 0) return runBareWindow(argv[2]);
     selfPath = argv[0];
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -342,20 +367,26 @@ int main(int argc, char** argv) {
                                     {"WindowShop", &Shop},
                                     {"WindowLeaderboard", &Leaderboard},
                                     {"WindowPlay", &Play},
-                                    {"WindowGameOverWithAds", &GameOverWithAds}})
+                                    {"WindowGameOverWithAds", &GameOverWithAds},
+                                    {"WindowBarePresentation", &BarePresentation}})
         benchmark::RegisterBenchmark(name, run)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
     benchmark::RunSpecifiedBenchmarks();
-    if (const Stage* stage = ranStage.get()) {
+    if (const Stage* stage = ranStage.get(); stage && !stage->gameExecToFirstFrame.empty()) {
         std::vector<double> bare = stage->bareCpu;
         std::sort(bare.begin(), bare.end());
         std::printf(
             "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms, peak %.0f MB\n",
-            bare.empty() ? 0.0 : bare[bare.size() / 2], bare.size(), 1000.0 * stage->bare->execToFirstFrame,
-            stage->bare->peak());
-        std::printf("game: exec to first frame %.0f ms (%.2fx bare), peak %.0f MB (%.2fx bare)\n",
-                    1000.0 * stage->gameExecToFirstFrame,
-                    stage->gameExecToFirstFrame / stage->bare->execToFirstFrame, stage->gamePeak,
-                    stage->gamePeak / stage->bare->peak());
+            bare[bare.size() / 2], bare.size(), 1000.0 * stage->bare->execToFirstFrame, stage->bare->peak());
+        const std::vector<double>& starts = stage->gameExecToFirstFrame;
+        const double bareStart = stage->bare->execToFirstFrame;
+        std::vector<double> restarts(starts.begin() + 1, starts.end());
+        std::sort(restarts.begin(), restarts.end());
+        const double restart = restarts.empty() ? 0.0 : restarts[restarts.size() / 2];
+        std::printf(
+            "game: exec to first frame %.0f ms at the first start (%.2fx bare), %.0f ms on a restart (%.2fx "
+            "bare, median of %zu), peak %.0f MB (%.2fx bare)\n",
+            1000.0 * starts[0], starts[0] / bareStart, 1000.0 * restart, restart / bareStart, restarts.size(),
+            stage->gamePeak, stage->gamePeak / stage->bare->peak());
     }
     ranStage.reset();
     benchmark::Shutdown();

@@ -86,8 +86,10 @@ Answer Accounts::login(const FormBody& form, const std::string& address) {
         message.append(std::to_string(*wait)).append(*wait == 1 ? " second." : " seconds.");
         return Answer::error(429, message);
     }
-    // The slow check runs outside the database lock.
-    if (!PasswordHash::matches(form.text("password"), stored ? stored->hash : unknownNameHash_) || !stored) {
+    // The slow check runs outside the database lock, and for a name nobody has as well.
+    const bool matches =
+        PasswordHash::matches(form.text("password"), stored ? stored->hash : unknownNameHash_);
+    if (!stored || !matches) {
         throttle_.failed(attempt);
         return Answer::error(401, "Invalid credentials");
     }

@@ -72,7 +72,8 @@ bool PasswordHash::matches(std::string_view password, std::string_view stored) {
 
 std::string PasswordHash::unmatchable(int iterations) {
     // No derived key is written as an empty text, so the comparison fails after the full derivation.
-    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + std::string(kSaltBytes * 2, '0') + "$";
+    return std::string(kScheme) + "$" + std::to_string(iterations) + "$" + std::string(kSaltBytes * 2, '0') +
+           "$";
 }
 
 }  // namespace devserver

@@ -27,6 +27,11 @@ namespace {
 
 std::uint64_t seedFor(const CommandLine& line) { return line.seed ? *line.seed : std::random_device{}(); }
 
+bool isArrowPress(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN &&
+           (event.key.keysym.sym == SDLK_LEFT || event.key.keysym.sym == SDLK_RIGHT);
+}
+
 }  // namespace
 
 GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::load(line)) {
@@ -61,6 +66,8 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
                           : engine::rendererChoiceNamed(settings_.table.getString("window.renderer", "auto"))
                                 .value_or(engine::RendererChoice::Auto);
     engine.attachRenderer(engine::Renderer::openWindow(window, std::move(art), engine.log()));
+    // A restart then shows its first frame without rasterising the pictures again.
+    engine.renderer().textures().keepRastersIn(settings_.dataDir / "rasters");
     engine.audio().openDevice();
 
     GameSettings gameSettings = GameSettings::fromTable(settings_.table);
@@ -141,8 +148,10 @@ void GameApp::handleEvents(DeviceInput& devices) {
                 default:
                     break;
             }
-        } else if (engine_->ui().focusedField() && engine_->ui().handleEvent(event)) {
-            // Typing into a field does not also move the footballer.
+        } else if ((engine_->ui().focusedControl() || isArrowPress(event)) &&
+                   engine_->ui().handleEvent(event)) {
+            // Keys for a focused control, and arrows that turn a page on show, do not also move the
+            // footballer.
         } else if (!devices.handle(event)) {
             engine_->ui().handleEvent(event);
         }

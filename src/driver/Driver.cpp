@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -19,6 +20,7 @@
 #include "engine/platform/LinkOpener.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Reachability.h"
+#include "engine/ui/Ui.h"
 #include "state/SuperSecured.h"
 
 namespace {
@@ -117,14 +119,7 @@ Driver::Json Driver::handle(const Json& command) {
             if (!button) throw CommandError("no button named " + textField(command, "name"));
             engine_.input().setButton(engine::Input::Source::Driver, *button, boolField(command, "down"));
         } else if (name == "key") {
-            // A key as a person presses it, by its SDL key name.
-            const std::string key = textField(command, "name");
-            if (key == "Escape" || key == "AC Back")
-                engine_.input().pressBack();
-            else if (const auto named = engine::Input::keyNamed(key))
-                engine_.input().pressKey(*named);
-            else
-                throw CommandError("no key named " + key);
+            pressKey(command);
         } else if (name == "get")
             answer = get(command);
         else if (name == "tree")
@@ -304,6 +299,20 @@ Driver::Json Driver::select(const Json& command) {
                  static_cast<int>(boundedField(command, "index", -1, 1e6)));
     advanceFrame();
     return Json::object();
+}
+
+void Driver::pressKey(const Json& command) {
+    // The focused control or a page on show takes the key first; a key that nothing took is the
+    // system's back action or one the game acts on (pause, the tutorial's pages).
+    const std::string key = textField(command, "name");
+    const bool shift = command.contains("shift") && boolField(command, "shift");
+    const std::optional<bool> used = engine_.ui().pressNamedKey(key, shift);
+    if (!used) throw CommandError("no key named " + key);
+    if (*used) return;
+    if (key == "Escape" || key == "AC Back")
+        engine_.input().pressBack();
+    else if (const auto meaning = engine::Input::keyNamed(key))
+        engine_.input().pressKey(*meaning);
 }
 
 Driver::Json Driver::place(const Json& command) {

@@ -44,6 +44,7 @@ class Driver {
     Json tap(const Json& command);
     Json type(const Json& command);
     Json select(const Json& command);
+    void pressKey(const Json& command);
     Json place(const Json& command);
     Json sounds();
     Json log();

@@ -39,6 +39,7 @@ Json describeElement(engine::Engine& engine, const std::string& name) {
                 {"rotation", d.rotation}};
     if (d.text) answer["text"] = *d.text;
     if (d.interactable) answer["interactable"] = *d.interactable;
+    if (d.focused) answer["focused"] = *d.focused;
     if (d.position) answer["position"] = vec(*d.position);
     if (d.anchored) answer["anchored"] = vec(*d.anchored);
     if (d.size) answer["size"] = vec(*d.size);

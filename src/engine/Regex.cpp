@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -43,6 +44,37 @@ bool Regex::matchesWhole(std::string_view subject) const {
         pcre2_match(compiled_->code.get(), reinterpret_cast<PCRE2_SPTR>(text), subject.size(), 0,
                     PCRE2_ANCHORED | PCRE2_ENDANCHORED, compiled_->matchData.get(), nullptr);
     return result >= 0;
+}
+
+std::vector<Regex::Match> Regex::findAll(std::string_view subject) const {
+    const char* text = subject.empty() ? "" : subject.data();
+    pcre2_match_data* data = compiled_->matchData.get();
+    std::uint32_t groupCount = 0;
+    pcre2_pattern_info(compiled_->code.get(), PCRE2_INFO_CAPTURECOUNT, &groupCount);
+    std::vector<Match> matches;
+    std::uint32_t options = 0;  // the first search checks the subject's UTF-8, later ones need not
+    for (std::size_t offset = 0; offset <= subject.size();) {
+        const int result = pcre2_match(compiled_->code.get(), reinterpret_cast<PCRE2_SPTR>(text),
+                                       subject.size(), offset, options, data, nullptr);
+        if (result < 0) break;
+        options = PCRE2_NO_UTF_CHECK;
+        const PCRE2_SIZE* bounds = pcre2_get_ovector_pointer(data);
+        Match match{bounds[0], std::vector<std::string>(groupCount)};
+        for (std::uint32_t group = 1; group <= groupCount; ++group) {
+            const PCRE2_SIZE start = bounds[2 * group];
+            if (static_cast<int>(group) < result && start != PCRE2_UNSET)
+                match.groups[group - 1] = subject.substr(start, bounds[2 * group + 1] - start);
+        }
+        matches.push_back(std::move(match));
+        offset = bounds[1];
+        // An empty match would be found again at the same place: the next search starts a character on.
+        if (bounds[1] == bounds[0]) {
+            ++offset;
+            while (offset < subject.size() && (static_cast<unsigned char>(subject[offset]) & 0xC0) == 0x80)
+                ++offset;
+        }
+    }
+    return matches;
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +21,15 @@ class Regex {
     /// Whether the pattern matches the whole of `subject` (a final newline is not skipped); false for a
     /// subject that is not valid UTF-8.
     bool matchesWhole(std::string_view subject) const;
+
+    /// One match: the byte offset where it starts and each capture group's text (empty when unset).
+    struct Match {
+        std::size_t position;
+        std::vector<std::string> groups;
+    };
+    /// Every match in `subject`, left to right, none overlapping; none for a subject that is not valid
+    /// UTF-8.
+    std::vector<Match> findAll(std::string_view subject) const;
 
   private:
     struct Compiled;

@@ -35,8 +35,9 @@ class ServerRequest {
     /// What a GET fetches; each kind has its own bound on the answer's size, so that a broken or hostile
     /// peer cannot make the game hold, copy and parse tens of megabytes in a frame.
     enum class Fetch { Page, Picture };
-    /// The server's JSON answers run to a few kilobytes, the longest leaderboard to some tens.
-    static constexpr std::size_t kJsonAnswerLimit = 512 * 1024;
+    /// The server's JSON answers run to a few kilobytes, the longest leaderboard to some tens; reading
+    /// the largest one accepted stays well inside a frame.
+    static constexpr std::size_t kJsonAnswerLimit = 128 * 1024;
     /// Only reachability is read from a page.
     static constexpr std::size_t kPageAnswerLimit = 1024 * 1024;
     /// An ad picture is a thumbnail; a photo straight from a camera still fits.

@@ -93,8 +93,9 @@ Number readNumber(std::string_view keyName, Number defaultValue,
 
 }  // namespace
 
-void SuperSecured::configure(engine::PreferenceStore& store, std::string passwordHash, std::string saltKey,
-                             std::string viKey, engine::DebugLog& debugLog) {
+void SuperSecured::configure(engine::PreferenceStore& store, const std::string& passwordHash,
+                             const std::string& saltKey, const std::string& viKey,
+                             engine::DebugLog& debugLog) {
     if (saltKey.size() != kSaltLength || !isAscii(saltKey)) {
         throw ConfigurationError("the preference salt must be 8 ASCII characters");
     }

@@ -30,8 +30,8 @@ class SuperSecured {
     /// identifier. `store` and `debugLog` must outlive every later call. Lines written to `debugLog` never
     /// carry a secret or a stored value. Throws ConfigurationError; a failed call leaves the earlier
     /// configuration in place.
-    static void configure(engine::PreferenceStore& store, std::string passwordHash, std::string saltKey,
-                          std::string viKey, engine::DebugLog& debugLog);
+    static void configure(engine::PreferenceStore& store, const std::string& passwordHash,
+                          const std::string& saltKey, const std::string& viKey, engine::DebugLog& debugLog);
 
     /// Each setter returns whether the value is stored; a write that failed (a full disk, say) is also
     /// logged, and leaves the earlier value in place.

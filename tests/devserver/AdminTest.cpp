@@ -104,8 +104,9 @@ TEST_F(Admin, AQueryValueCountsOnlyWhenItIsWhollyANumber) {
     Json own = server.admin("GET", "/admin/games?customer_id=" + std::to_string(second)).json;
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0]["customer_id"], second);
-    for (const char* query : {"/admin/games?customer_id=2%20OR%201=1", "/admin/games?customer_id=2=1",
-                              "/admin/games?customer_id=", "/admin/requests?since=0%3B1", "/admin/requests?since=5=0"}) {
+    for (const char* query :
+         {"/admin/games?customer_id=2%20OR%201=1", "/admin/games?customer_id=2=1",
+          "/admin/games?customer_id=", "/admin/requests?since=0%3B1", "/admin/requests?since=5=0"}) {
         Reply refused = server.admin("GET", query);
         EXPECT_EQ(refused.status, 400) << query;
         EXPECT_TRUE(refused.json["error"].is_string()) << query;

@@ -59,8 +59,8 @@ long peakMemoryKb(pid_t pid) {
 }
 
 std::string withHeaders(int port, const std::string& headers) {
-    return "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" +
-           headers + "Connection: close\r\n\r\n";
+    return "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + headers +
+           "Connection: close\r\n\r\n";
 }
 
 std::string headerLines(int count, std::size_t valueSize = 1) {

@@ -153,6 +153,57 @@ TEST_F(AccountE2E, ATakenUserNameOrEmailShowsWhileTheFormIsFilledIn) {
     EXPECT_EQ(text(*game, "remailField/errorText"), "Invalid Email");
 }
 
+TEST_F(AccountE2E, TheRegistrationDropDownsWorkFromTheKeyboardAndEscapeClosesOnlyTheOpenList) {
+    auto game = launch();
+    acceptTerms(*game);
+    tap(*game, "registrationMenu");
+    const auto key = [&](const std::string& name, bool shift = false) {
+        game->ok({{"cmd", "key"}, {"name", name}, {"shift", shift}});
+    };
+    const auto focused = [&](const std::string& name) { return element(*game, name)["focused"].get<bool>(); };
+
+    // Escape with the year list open closes the list; the form and what was typed stay.
+    type(*game, "fnameField", "Chiamaka");
+    tap(*game, "YearDD");
+    ASSERT_TRUE(visible(*game, "YearDDList"));
+    const int thisYear = std::stoi(element(*game, "YearDD")["options"].back().get<std::string>());
+    EXPECT_TRUE(visible(*game, "YearDDList/Option(" + std::to_string(thisYear - 20 - 1901) + ")"))
+        << "the list opens about twenty years back";
+    EXPECT_FALSE(visible(*game, "YearDDList/Option(0)"));
+    key("Escape");
+    game->ok({{"cmd", "step"}, {"frames", 2}});
+    EXPECT_FALSE(element(*game, "YearDDList")["exists"].get<bool>());
+    ASSERT_TRUE(visible(*game, "registrationPanel"));
+    EXPECT_EQ(login(*game)["reg_fname"], "Chiamaka");
+
+    // Tab goes from the address through the drop-downs in order to the password.
+    game->ok({{"cmd", "type"}, {"name", "addressField"}, {"text", "12 Marina"}, {"end", false}});
+    for (const char* next : {"stateField", "DayDD", "MonthDD", "YearDD", "rpassField"}) {
+        key("Tab");
+        EXPECT_TRUE(focused(next)) << next;
+    }
+    key("Tab", true);
+    ASSERT_TRUE(focused("YearDD"));
+
+    // Digits jump to a year, the arrows step, Enter opens the list at the choice.
+    for (const char* digit : {"1", "9", "9", "0"}) key(digit);
+    EXPECT_EQ(login(*game)["reg_year"], "1990");
+    key("Tab", true);
+    key("Down");
+    key("Down");
+    EXPECT_EQ(login(*game)["reg_month"], "3");
+    key("Return");
+    EXPECT_TRUE(visible(*game, "MonthDDList"));
+    key("Escape");
+    key("Escape");
+    game->ok({{"cmd", "step"}, {"frames", 2}});
+    EXPECT_TRUE(visible(*game, "registrationPanel"))
+        << "the first Escape closed the list, the second the focus";
+    key("Escape");
+    game->ok({{"cmd", "step"}, {"frames", 2}});
+    EXPECT_FALSE(visible(*game, "registrationPanel")) << "with nothing open, Escape closes the form";
+}
+
 TEST_F(AccountE2E, AWrongPasswordIsRefusedAndNothingIsStored) {
     server.seedAccount({{"user_name", "ngozi"}});
     auto game = launch();

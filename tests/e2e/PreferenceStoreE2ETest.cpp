@@ -29,17 +29,28 @@ class PreferenceStoreE2E : public ::testing::Test {
             if (line.get<std::string>().find(part) != std::string::npos) return true;
         return false;
     }
+    /// Runs the game over whatever stands at the store's place: it says where that went, stores and
+    /// reads a value in a fresh store, and ends normally.
+    void startsAfreshWithTheOldOneAside() {
+        auto game = launch();
+        game->ok({{"cmd", "step"}, {"frames", 5}});
+        EXPECT_TRUE(logHas(*game, (folder / "preferences.sqlite.damaged").string()));
+        game->ok({{"cmd", "prefs"}, {"set", {{"tnc", "1"}}}});
+        EXPECT_EQ(game->ok({{"cmd", "prefs"}})["prefs"]["tnc"], "1");
+        EXPECT_EQ(game->finish(), 0);
+    }
 };
 
 TEST_F(PreferenceStoreE2E, ADamagedStoreIsSetAsideAndTheGameStartsAfresh) {
     std::ofstream(file, std::ios::binary) << std::string(8192, '\x5a');
-    auto game = launch();
-    game->ok({{"cmd", "step"}, {"frames", 5}});
-    EXPECT_TRUE(logHas(*game, (folder / "preferences.sqlite.damaged").string()));
-    game->ok({{"cmd", "prefs"}, {"set", {{"tnc", "1"}}}});
-    EXPECT_EQ(game->ok({{"cmd", "prefs"}})["prefs"]["tnc"], "1");
-    EXPECT_EQ(game->finish(), 0);
+    startsAfreshWithTheOldOneAside();
     EXPECT_TRUE(std::filesystem::exists(folder / "preferences.sqlite.damaged"));
+}
+
+TEST_F(PreferenceStoreE2E, AFolderAtTheStoresPlaceIsSetAsideAndTheGameStarts) {
+    std::filesystem::create_directory(file);
+    startsAfreshWithTheOldOneAside();
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "preferences.sqlite.damaged"));
 }
 
 // A file size limit makes the disk refuse a large write for real while small ones still fit.

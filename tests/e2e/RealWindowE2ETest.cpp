@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "devserver/DevServerProcess.h"
 #include "support/DrivenGame.h"
 #include "support/TempFolder.h"
 #include "support/VirtualDisplay.h"
@@ -28,8 +30,10 @@ class RealWindowE2E : public ::testing::Test {
         setenv("DISPLAY", display->name().c_str(), 1);
         // The test programs keep SDL off any display; this game is to show on this one.
         unsetenv("SDL_VIDEODRIVER");
-        game = std::make_unique<DrivenGame>(std::vector<std::string>{
-            "--window", "--data-dir", folder.path().string(), "--seed", "5", "--scene", "1"});
+        std::vector<std::string> arguments{"--window", "--data-dir", folder.path().string(), "--seed", "5"};
+        for (const std::string& argument : sceneArguments()) arguments.push_back(argument);
+        game = std::make_unique<DrivenGame>(arguments);
+        beforeFirstFrame();
         game->ok({{"cmd", "step"}, {"frames", 2}});
         // The window is looked for, and focused, until the display has mapped it.
         bool focused = false;
@@ -48,6 +52,12 @@ class RealWindowE2E : public ::testing::Test {
         unsetenv("DISPLAY");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
+
+    /// The scene the game opens with, and the settings it needs.
+    virtual std::vector<std::string> sceneArguments() const { return {"--scene", "1"}; }
+    /// What the device holds before the game's first frame reads it.
+    virtual void beforeFirstFrame() {}
+    void key(const std::string& name) { act({"key", "--window", window, name}); }
 
     static std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
     void act(const std::vector<std::string>& args) { ASSERT_TRUE(display->xdotool(args)) << args[0]; }
@@ -199,6 +209,87 @@ TEST_F(RealWindowE2E, AWindowResizedFromOutsideKeepsTheFieldToItsShape) {
         << "the field kept its old width";
     EXPECT_NEAR(game->ok({{"cmd", "get"}, {"name", "Border_Right"}})["position"][0].get<float>(), half, 1e-3);
     EXPECT_NEAR(game->ok({{"cmd", "get"}, {"name", "Border_Left"}})["position"][0].get<float>(), -half, 1e-3);
+}
+
+/// The home screen in a real window, talking to the development server.
+class RealWindowHomeE2E : public RealWindowE2E {
+  protected:
+    std::vector<std::string> sceneArguments() const override {
+        const std::string base = "http://127.0.0.1:" + std::to_string(server.port());
+        return {"--scene", "0",
+                "--set",   "server.game_api=" + base + "/game/api/",
+                "--set",   "server.web_api=" + base + "/web/api/",
+                "--set",   "server.web_root=" + base + "/"};
+    }
+    void beforeFirstFrame() override {
+        Json values = {{"tnc", "1"}};
+        if (!token.empty()) {
+            values.update({{"login", "1"},
+                           {"customer_id", std::to_string(id)},
+                           {"access_token", token},
+                           {"coin_balance", "500.000"},
+                           {"attempts_left", "0"}});
+        }
+        game->ok({{"cmd", "prefs"}, {"set", values}});
+    }
+    bool until(const Json& condition, double seconds = 10.0) {
+        return game->ok({{"cmd", "until"}, {"cond", condition}, {"max_seconds", seconds}})["met"].get<bool>();
+    }
+    Json element(const std::string& name) { return game->ok({{"cmd", "get"}, {"name", name}}); }
+
+    devserver_test::DevServerProcess server;
+    std::int64_t id = 0;
+    std::string token;
+};
+
+class RealWindowShopE2E : public RealWindowHomeE2E {
+  protected:
+    void SetUp() override {
+        id = server.seedAccount({{"user_name", "ada"}, {"coins", 500}, {"items", {4, 5, 10}}});
+        token = server.login("ada");
+        RealWindowHomeE2E::SetUp();
+    }
+};
+
+TEST_F(RealWindowShopE2E, TheArrowKeysTurnTheShopsPages) {
+    // Past the first check-up, whose answer shows the shop afresh.
+    game->ok({{"cmd", "step"}, {"seconds", 3}, {"wall_ms", 2}});
+    game->ok({{"cmd", "tap"}, {"name", "StoreBtn"}});
+    ASSERT_TRUE(until({{"all", {{{"visible", "PlayerSelectionUI"}}, {{"net_idle", true}}}}}));
+    game->ok({{"cmd", "step"}, {"seconds", 1}});
+    const auto scrolled = [&] {
+        return element("PlayerSelectionUIPages/Pages/Content")["anchored"][0].get<float>();
+    };
+    ASSERT_FLOAT_EQ(scrolled(), 0.0f);
+
+    key("Right");
+    EXPECT_TRUE(runUntil([&](const Json&) { return scrolled() < -100.0f; })) << "→ did not turn the page";
+    key("Left");
+    EXPECT_TRUE(runUntil([&](const Json&) { return scrolled() > -1.0f; })) << "← did not turn it back";
+}
+
+TEST_F(RealWindowHomeE2E, TheRegistrationDropDownsTakeTheKeysAndEscapeClosesOnlyTheOpenList) {
+    game->ok({{"cmd", "network"}, {"reachable", true}});
+    game->ok({{"cmd", "tap"}, {"name", "registrationMenu"}});
+    ASSERT_TRUE(until({{"visible", "registrationPanel"}}, 2.0));
+    const auto focused = [&](const std::string& name) { return element(name)["focused"].get<bool>(); };
+
+    game->ok({{"cmd", "tap"}, {"name", "YearDD"}});
+    ASSERT_TRUE(element("YearDDList")["visible"].get<bool>());
+    key("Escape");
+    EXPECT_TRUE(runUntil([&](const Json&) { return !element("YearDDList")["exists"].get<bool>(); }));
+    EXPECT_TRUE(element("registrationPanel")["visible"].get<bool>()) << "Escape closed the form";
+
+    for (const char* digit : {"1", "9", "9", "0"}) key(digit);
+    EXPECT_TRUE(runUntil([](const Json& s) { return s["login"]["reg_year"] == "1990"; }));
+    key("shift+Tab");
+    EXPECT_TRUE(runUntil([&](const Json&) { return focused("MonthDD"); }));
+    key("Down");
+    EXPECT_TRUE(runUntil([](const Json& s) { return s["login"]["reg_month"] == "2"; }));
+    key("Tab");
+    key("Tab");
+    EXPECT_TRUE(runUntil([&](const Json&) { return focused("rpassField"); }))
+        << "Tab left the drop-downs in order";
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/HttpClient.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Reachability.h"
 #include "engine/ui/Dropdown.h"
@@ -52,6 +57,19 @@ class AccountPanels : public ServerPeerFixture {
     }
     engine::Dropdown& dropdown(const std::string& name) {
         return *object(name).getComponent<engine::Dropdown>();
+    }
+    /// Runs frames at a pace real time can keep up with (the slow answer must not outlast the request's
+    /// time-out in game time) until `flag` is set and nothing is in flight.
+    bool untilAnswered(const std::atomic<bool>& flag) {
+        for (int frame = 0; frame < 3000; ++frame) {
+            run(1.0f / 60.0f);
+            if (flag && engine->http().inFlight() == 0) {
+                run(0.1f);  // the task takes its answer in a later frame
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
     }
     std::size_t clicks() {
         std::size_t count = 0;
@@ -204,6 +222,92 @@ TEST_F(AccountPanels, AUserNameIsCheckedWithTheServerAndATakenOneSaysSo) {
     tap("closeMenu(registrationPanel)");
     run(1.0f);
     EXPECT_EQ(message("usernameField"), "");
+}
+
+TEST_F(AccountPanels, AnAvailabilityAnswerCountsOnlyForTheValueTheFieldHoldsNow) {
+    struct Check {
+        const char* field;
+        const char* path;
+        const char* earlier;  ///< its answer is slow and says "taken"
+        const char* current;
+        const char* takenMessage;
+    };
+    const Check checks[] = {
+        {"usernameField", kCheckUserName, "taken", "free_name_9", "Username not available"},
+        {"remailField", "/game/api/check_email", "taken@example.com", "free@example.com",
+         "email already registered"},
+    };
+    open();
+    tap("registrationMenu");
+    for (const Check& check : checks) {
+        SCOPED_TRACE(check.field);
+        std::atomic<bool> slowAnswered = false;
+        const std::string earlier = check.earlier;
+        peer->on(check.path,
+                 [&slowAnswered, earlier](const httplib::Request& request, httplib::Response& response) {
+                     const Fields sent = test::formFields(request.body);
+                     if (!sent.empty() && sent.front().second == earlier) {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                         response.status = 400;
+                         response.set_content(R"({"type":"error","message":"taken"})", "application/json");
+                         slowAnswered = true;
+                         return;
+                     }
+                     response.set_content(R"({"type":"success","message":"free"})", "application/json");
+                 });
+        type(check.field, check.earlier);
+        type(check.field, check.current);
+        ASSERT_TRUE(untilAnswered(slowAnswered));
+        EXPECT_EQ(message(check.field), "") << "the late answer was for the earlier value";
+
+        // The same slow answer still speaks for the field while it holds that value.
+        slowAnswered = false;
+        type(check.field, check.earlier);
+        ASSERT_TRUE(untilAnswered(slowAnswered));
+        EXPECT_EQ(message(check.field), check.takenMessage);
+    }
+}
+
+TEST_F(AccountPanels, ThePhoneKeepsWhatWasTypedAndItsRuleSaysWhenItIsNoNumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"08031234567", ""},
+        {"080312345678", "Invalid number"},
+        {"+234 803 123 4567", "Invalid number"},
+        {"0803-123-4567", "Invalid number"},
+    };
+    open();
+    tap("registrationMenu");
+    for (const auto& [typed, shown] : cases) {
+        type("phoneField", typed);
+        EXPECT_EQ(object("phoneField").getComponent<engine::InputField>()->text(), typed);
+        EXPECT_EQ(APIManager::reg_phone, typed);
+        EXPECT_EQ(message("phoneField"), shown) << typed;
+    }
+}
+
+TEST_F(AccountPanels, BlanksAroundTheLoginNameAndTheRegistrationNamesAreTrimmed) {
+    open();
+    tap("registrationMenu");
+    type("fnameField", "  Ada ");
+    type("lnameField", "\tObi\xC2\xA0");
+    type("usernameField", " ada_obi ");
+    type("remailField", "ada@example.com ");
+    type("rpassField", " spaced pass ");
+    EXPECT_EQ(APIManager::reg_fname, "Ada");
+    EXPECT_EQ(APIManager::reg_lname, "Obi");
+    EXPECT_EQ(APIManager::reg_username, "ada_obi");
+    EXPECT_EQ(APIManager::reg_email, "ada@example.com");
+    EXPECT_EQ(message("remailField"), "");
+    EXPECT_EQ(APIManager::reg_pass, " spaced pass ") << "a password is taken as typed";
+    EXPECT_EQ(object("fnameField").getComponent<engine::InputField>()->text(), "Ada") << "shows what is sent";
+
+    tap("closeMenu(registrationPanel)");
+    tap("loginMenu");
+    type("EmailField", "ada@example.com ");
+    type("PassField", "pass-word");
+    tap("userLoginSubmitBtn");
+    ASSERT_TRUE(runUntil([&] { return !received("/game/api/login").empty(); }, 3.0f));
+    EXPECT_EQ(test::formFields(received("/game/api/login").front().body)[0].second, "ada@example.com");
 }
 
 TEST_F(AccountPanels, SubmittingTheRegistrationMarksEmptyFieldsAndEnterSubmitsTheLogin) {

@@ -192,6 +192,29 @@ TEST_F(BackgroundRequests, ADroppedConnectionOrATimeOutChangesNothing) {
     EXPECT_EQ(APIManager::currentAttempt, 3);
 }
 
+TEST_F(BackgroundRequests, ACheckUpRedirectedToAnotherHostReachesItNotAndChangesNothing) {
+    for (const int status : {302, 307, 308}) {
+        SCOPED_TRACE(status);
+        TearDown();
+        SetUp();
+        loggedIn();
+        test::LoopbackPeer elsewhere("127.0.0.2");
+        elsewhere.answer(kCheckUp, 200, checkUpAnswer(R"({"attempts_left":99,"coin_balance":"99999"})"));
+        peer->on(kCheckUp, [to = elsewhere.url(kCheckUp), status](const httplib::Request&,
+                                                                  httplib::Response& response) {
+            response.set_redirect(to, status);
+        });
+        const Stored before = stored();
+        begin();
+        ASSERT_TRUE(runUntil([&] { return !received(kCheckUp).empty(); }, 3.0f));
+        run(1.0f);
+        EXPECT_TRUE(elsewhere.received().empty());
+        EXPECT_EQ(stored(), before);
+        EXPECT_FLOAT_EQ(APIManager::currentCoins, 150.0f);
+        EXPECT_EQ(APIManager::currentAttempt, 3);
+    }
+}
+
 TEST_F(BackgroundRequests, A401LogsOutWipingStorageAndQuitsWhenTheNoticeIsClosed) {
     loggedIn();
     store("tnc", "1");

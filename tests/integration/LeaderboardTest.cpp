@@ -6,9 +6,12 @@
 
 #include "engine//ui/Button.h"
 #include "engine/HttpClient.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextRasterizer.h"
+#include "engine/ui/Ui.h"
 #include "menus/leaderboard/LeaderboardScreen.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
@@ -111,6 +114,32 @@ TEST_F(Leaderboard, OpeningBuildsATabPerLevelThenShowsTheUsersOwnLevel) {
     }
     EXPECT_FLOAT_EQ(rect("LeaderboardContent").sizeDelta().y, 180.0f);
     EXPECT_EQ(object("LBLevelBtn_Parent/Tab[1]").getComponent<engine::Image>()->sprite(), "ui/tab_active");
+}
+
+TEST_F(Leaderboard, EveryCellStaysInsideItsColumnWithTheLongestNamesAndTimes) {
+    const std::string longest(30, 'W');
+    peer->answer(kLevels, 200, kThreeLevels);
+    peer->answer(kBoard, 200,
+                 board(kLevel2, row(longest.c_str(), 1, 123456, 59, 59, 999) + "," +
+                                    row("\xD9\x85\xD8\xAD\xD9\x85\xD8\xAF "
+                                        "\xD8\xB9\xD8\xA8\xD8\xAF\xD8\xA7\xD9\x84\xD9\x84\xD9\x87 "
+                                        "\xD8\xA7\xD9\x84\xD9\x85\xD8\xB5\xD8\xB1\xD9\x8A "
+                                        "\xD8\xA7\xD9\x84\xD9\x83\xD8\xA8\xD9\x8A\xD8\xB1",
+                                        2, 99999, 0, 1, 2)));
+    open();
+    ASSERT_TRUE(runUntil([&] { return boardShown(); }, 2.0f));
+    engine->ui().draw(engine->renderer().sdl(), &engine->renderer().textures());
+    const char* cells[] = {"RankTxt", "NameTxt", "HoursTxt", "MinutesTxt", "SecondsTxt", "MilliSecondsTxt"};
+    for (int i = 0; i < 2; ++i) {
+        for (const char* cell : cells) {
+            const std::string path = "LeaderboardContent/Row[" + std::to_string(i) + "]/" + cell;
+            const auto& text = *object(path).getComponent<engine::Text>();
+            const auto drawn = engine->ui().textRasterizer().lastRaster(text);
+            ASSERT_NE(drawn.texture, nullptr) << path;
+            EXPECT_LE(drawn.size.x, engine->ui().frameOf(object(path))->screenBounds().size.x + 1.0f) << path;
+        }
+    }
+    EXPECT_EQ(text("LeaderboardContent/Row[0]/NameTxt"), longest) << "the whole name, drawn smaller";
 }
 
 TEST_F(Leaderboard, ATabAsksForItsLevelWithTheOverlayUpUntilTheRowsArrive) {

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
 
 namespace engine {
@@ -56,6 +58,53 @@ std::optional<std::string> damageFound(sqlite3* db) {
     return verdict;
 }
 
+// Marks the file as a store of ours in its header, so that pages another database left behind (a stray
+// write-ahead log applied over it) show as foreign before anything is read from them.
+constexpr int kApplicationId = 0x4b705570;
+constexpr char kTableSql[] = "CREATE TABLE preferences (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+
+enum class Identity {
+    Empty,         ///< a new file
+    Ours,          ///< marked and of our shape
+    OursUnmarked,  ///< of our shape, written before the mark existed
+    Foreign,
+};
+
+// Only what this store itself creates may be in the file: a table of another shape, a check or a
+// trigger would make writes fail, or do something else, for ever.
+Identity identityOf(sqlite3* db, int& code) {
+    sqlite3_stmt* raw = nullptr;
+    code = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &raw, nullptr);
+    if (code != SQLITE_OK) return Identity::Foreign;
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> schema(raw, sqlite3_finalize);
+    int objects = 0;
+    bool table = false;
+    bool index = false;
+    while ((code = sqlite3_step(raw)) == SQLITE_ROW) {
+        ++objects;
+        const std::string type = columnText(raw, 0);
+        const std::string name = columnText(raw, 1);
+        if (type == "table" && name == "preferences" && columnText(raw, 2) == kTableSql) table = true;
+        if (type == "index" && name == "sqlite_autoindex_preferences_1" &&
+            sqlite3_column_type(raw, 2) == SQLITE_NULL)
+            index = true;
+    }
+    if (code != SQLITE_DONE) return Identity::Foreign;
+    code = SQLITE_OK;
+    sqlite3_stmt* rawId = nullptr;
+    if ((code = sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &rawId, nullptr)) != SQLITE_OK)
+        return Identity::Foreign;
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> idQuery(rawId, sqlite3_finalize);
+    if ((code = sqlite3_step(rawId)) != SQLITE_ROW) return Identity::Foreign;
+    code = SQLITE_OK;
+    const int id = sqlite3_column_int(rawId, 0);
+    // Stores written before the mark existed carry none; their shape alone tells them apart.
+    if (id != kApplicationId && id != 0) return Identity::Foreign;
+    if (objects == 0) return Identity::Empty;
+    if (objects != 2 || !table || !index) return Identity::Foreign;
+    return id == kApplicationId ? Identity::Ours : Identity::OursUnmarked;
+}
+
 }  // namespace
 
 void PreferenceStore::DatabaseCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -72,6 +121,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::pa
         if (error) throw PreferenceStoreError(where + error.message());
     }
 
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored))
+        throw PreferenceStoreError(where + "a folder is in the way", PreferenceStoreError::Cause::Damaged);
+
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Database db(raw);
@@ -80,28 +133,35 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::filesystem::pa
     }
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // Closing would fold the write-ahead log into the file: not before the file has shown itself ours,
+    // or a foreign log would overwrite the pages that recovery still wants to read.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    int code = SQLITE_OK;
+    const Identity identity = identityOf(db.get(), code);
+    if (identity == Identity::Foreign) {
+        const bool unreadable = code != SQLITE_OK && !isDamage(code);
+        throw PreferenceStoreError(
+            where + (code != SQLITE_OK ? sqlite3_errmsg(db.get()) : "not a preference store"),
+            unreadable ? PreferenceStoreError::Cause::Unusable : PreferenceStoreError::Cause::Damaged);
+    }
+    if (const auto damage = damageFound(db.get()))
+        throw PreferenceStoreError(where + "damaged: " + *damage, PreferenceStoreError::Cause::Damaged);
 
     // WAL with a full sync at every commit: a commit that returned has its log frames on disk, and a
     // kill in the middle of a commit leaves frames that the next open ignores. Should the file system
     // refuse WAL, the rollback journal with full syncs keeps the same guarantee.
-    const char* setup =
-        "PRAGMA journal_mode = WAL;"
-        "PRAGMA synchronous = FULL;"
-        "CREATE TABLE IF NOT EXISTS preferences (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
-    if (const int code = sqlite3_exec(db.get(), setup, nullptr, nullptr, nullptr); code != SQLITE_OK) {
-        throw PreferenceStoreError(where + sqlite3_errmsg(db.get()),
-                                   isDamage(code)
-                                       ? PreferenceStoreError::Cause::Damaged
-                                       : PreferenceStoreError::Cause::Unusable);
+    std::string setup = "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;";
+    if (identity != Identity::Ours)
+        setup += "PRAGMA application_id = " + std::to_string(kApplicationId) + ";";
+    if (identity == Identity::Empty) setup += std::string(kTableSql) + ";";
+    if (code = sqlite3_exec(db.get(), setup.c_str(), nullptr, nullptr, nullptr); code != SQLITE_OK) {
+        throw PreferenceStoreError(
+            where + sqlite3_errmsg(db.get()),
+            isDamage(code) ? PreferenceStoreError::Cause::Damaged : PreferenceStoreError::Cause::Unusable);
     }
-    if (const auto damage = damageFound(db.get()))
-        throw PreferenceStoreError(where + "damaged: " + *damage, PreferenceStoreError::Cause::Damaged);
-    try {
-        return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(db)));
-    } catch (const PreferenceStoreError& error) {
-        // The file reads as a database, but its preferences table is not ours.
-        throw PreferenceStoreError(where + error.what(), PreferenceStoreError::Cause::Damaged);
-    }
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(db)));
 }
 
 PreferenceStore::PreferenceStore(Database db)

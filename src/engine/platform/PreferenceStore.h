@@ -18,8 +18,8 @@ namespace engine {
 class PreferenceStoreError : public std::runtime_error {
   public:
     enum class Cause {
-        Unusable,  ///< the place cannot hold a store (no folder, no access, a folder in the way)
-        Damaged,   ///< the file is there but is not a sound store: damaged, truncated or foreign
+        Unusable,  ///< the place cannot hold a store (no folder, no access)
+        Damaged,   ///< something is there but is not a sound store: damaged, truncated, foreign, a folder
     };
     PreferenceStoreError(const std::string& message, Cause cause = Cause::Unusable)
         : std::runtime_error(message), cause_(cause) {}
@@ -37,6 +37,8 @@ class PreferenceStore {
     /// Opens the file, creating it and its folder when missing. Throws PreferenceStoreError when the file
     /// cannot be opened, created or read as a store; its cause is Damaged when the file is there but
     /// damaged or foreign (every page is checked at open, so a damaged file is found now, not mid-game).
+    /// Foreign is anything but the one table this store makes, or a file another application marked
+    /// as its own. A file that is turned down is left exactly as it was found, its write-ahead log too.
     /// The name ":memory:" opens a store that lives only in this process.
     static std::unique_ptr<PreferenceStore> open(const std::filesystem::path& file);
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/platform/DebugLog.h"
+#include "engine/platform/PreferencePageSalvage.h"
 
 namespace engine {
 namespace {
@@ -43,6 +44,8 @@ void readRows(sqlite3* db, const char* sql, Entries& into) {
     sqlite3_finalize(statement);
 }
 
+/// What SQLite can still read of the table, then whatever else survives on its pages: a damaged header
+/// or root page hides every row from SQLite while most pages are intact.
 Entries readableEntries(const std::filesystem::path& damaged) {
     Entries entries;
     sqlite3* db = nullptr;
@@ -54,6 +57,8 @@ Entries readableEntries(const std::filesystem::path& damaged) {
         readRows(db, "SELECT name, value FROM preferences ORDER BY rowid DESC", entries);
     }
     sqlite3_close_v2(db);
+    // A row SQLite read stands; the pages only add rows it could not reach.
+    for (auto& [name, value] : salvagedEntries(damaged)) entries.emplace(std::move(name), std::move(value));
     return entries;
 }
 
@@ -98,6 +103,28 @@ bool hasStrayLog(const std::filesystem::path& file) {
     return filePages != 0 && logPages != 0 && filePages != logPages;
 }
 
+/// A log applied over a sound file can make it look damaged or foreign: when the file opens without it,
+/// the log was not its own and only the log is set aside. Otherwise the log is put back, to be set
+/// aside with the file, and nothing is returned.
+std::unique_ptr<PreferenceStore> openWithoutItsLog(const std::filesystem::path& file, DebugLog& log) {
+    const std::filesystem::path wal = withSuffix(file, "-wal");
+    std::error_code error;
+    if (!std::filesystem::exists(wal, error)) return nullptr;
+    const std::filesystem::path aside = asideName(wal);
+    std::filesystem::rename(wal, aside, error);
+    if (error) return nullptr;
+    std::filesystem::remove(withSuffix(file, "-shm"), error);
+    try {
+        auto store = PreferenceStore::open(file);
+        log.write("preference store " + file.string() +
+                  " had a write-ahead log that is not its own; set it aside as " + aside.string());
+        return store;
+    } catch (const PreferenceStoreError&) {
+        std::filesystem::rename(aside, wal, error);
+        throw;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<PreferenceStore> openPreferenceStoreRecovering(const std::filesystem::path& file,
@@ -114,6 +141,11 @@ std::unique_ptr<PreferenceStore> openPreferenceStoreRecovering(const std::filesy
         return PreferenceStore::open(file);
     } catch (const PreferenceStoreError& error) {
         if (error.cause() != PreferenceStoreError::Cause::Damaged) throw;
+        try {
+            if (auto store = openWithoutItsLog(file, log)) return store;
+        } catch (const PreferenceStoreError& withoutLog) {
+            if (withoutLog.cause() != PreferenceStoreError::Cause::Damaged) throw;
+        }
         const std::filesystem::path aside = asideName(file);
         if (!moveAside(file, aside)) throw;
         const Entries kept = readableEntries(aside);

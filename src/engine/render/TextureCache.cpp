@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/DebugLog.h"
+#include "engine/render/RasterCache.h"
 
 namespace engine {
 
@@ -189,9 +190,18 @@ TextureHandle TextureCache::rasterise(const SpriteEntry& entry, PixelSize size) 
         SDL_SetError("not an SVG with a width and height or a viewBox");
         return nullptr;
     }
+    if (onDisk_) {
+        if (const SdlSurface kept = onDisk_->load(text, size)) return fromSurface(kept.get());
+    }
     SdlRw bytes(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
     SdlSurface surface(IMG_LoadSizedSVG_RW(bytes.get(), size.width, size.height));
-    return surface ? fromSurface(surface.get()) : nullptr;
+    if (!surface) return nullptr;
+    if (onDisk_) onDisk_->store(text, size, *surface, log_);
+    return fromSurface(surface.get());
+}
+
+void TextureCache::keepRastersIn(std::filesystem::path folder) {
+    onDisk_ = std::make_unique<RasterCache>(std::move(folder));
 }
 
 TextureHandle TextureCache::loadFromBytes(const std::string& key, std::string_view bytes) {

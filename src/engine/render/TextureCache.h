@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -16,6 +17,7 @@ struct SDL_Surface;
 namespace engine {
 
 class DebugLog;
+class RasterCache;
 
 /// The renderer's textures: sprites by logical name from the art manifest and pictures decoded from bytes
 /// (PNG, JPEG) under a key. A sprite that cannot be loaded is logged once and drawn as a magenta square, so a
@@ -66,6 +68,9 @@ class TextureCache {
 
     const ArtManifest& manifest() const { return manifest_; }
 
+    /// Keeps SVG rasters in `folder` too, and takes them from there rather than rasterising again.
+    void keepRastersIn(std::filesystem::path folder);
+
   private:
     /// A raster by file and pixel size; looked up by a view of the file name, so a lookup never allocates.
     struct RasterKey {
@@ -115,6 +120,7 @@ class TextureCache {
     std::map<std::string, TextureHandle, std::less<>> pictures_;
     std::map<std::string, std::string, std::less<>> svgTexts_;  ///< by file
     std::vector<Wanted> wanted_;
+    std::unique_ptr<RasterCache> onDisk_;
     std::uint64_t frame_ = 1;
     std::int64_t shownPixelBudget_;
     std::int64_t shownPixels_ = 0;

@@ -21,6 +21,7 @@ struct ElementDescription {
     bool visible = false;  ///< active, not fully transparent, not scaled to nothing, partly on screen
     std::optional<std::string> text;
     std::optional<bool> interactable;
+    std::optional<bool> focused;       ///< controls that take the keyboard: whether the keys go to it now
     std::optional<Vec2> position;      ///< world position, for objects outside a canvas
     std::optional<Vec2> anchored;      ///< anchored position, canvas units
     std::optional<Vec2> size;          ///< rect size, canvas units

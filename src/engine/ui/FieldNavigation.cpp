@@ -1,21 +1,22 @@
-// Moving the keyboard focus between the input fields a person can reach.
+// Moving the keyboard focus between the controls a person can reach.
 #include <algorithm>
 #include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/InputField.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Ui.h"
 
 namespace engine {
 
-InputField* Ui::neighbourField(const InputField& from, bool backwards) const {
-    std::vector<InputField*> reachable;
+Selectable* Ui::neighbourControl(const Selectable& from, bool backwards) const {
+    std::vector<Selectable*> reachable;
     const auto visit = [&](const auto& self, const GameObject& object) -> void {
         if (object.destroyed() || !object.activeSelf()) return;
-        if (auto* field = object.getComponent<InputField>();
-            field && (field == &from || !blockedReason(object, field)))
-            reachable.push_back(field);
+        Selectable* control = controlOf(object);
+        if (control && &control->gameObject() == &object && control->takesKeyboardFocus() &&
+            (control == &from || !blockedReason(object, control)))
+            reachable.push_back(control);
         for (const GameObject* child : object.children()) self(self, *child);
     };
     for (const Canvas* canvas : canvasesInOrder()) visit(visit, canvas->gameObject());

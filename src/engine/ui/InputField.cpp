@@ -156,11 +156,11 @@ void InputField::activate() {
 }
 
 void InputField::deactivate() {
-    if (focused_) ui().clearFocus();
+    if (focused()) ui().clearFocus();
 }
 
 void InputField::setFocused(bool focused) {
-    focused_ = focused;
+    Selectable::setFocused(focused);
     if (!focused && !composition_.empty()) {
         composition_.clear();
         refreshShown();
@@ -238,13 +238,11 @@ void InputField::pointerDown(Vec2 screenPoint) {
         return;
     }
     if (!composition_.empty()) return;
+    // The caret goes to the character boundary nearest the click.
     const float x = (screenPoint.x - textLeft_) / pixelsPerUnit_;
     std::size_t index = 0;
-    float left = 0.0f;
-    for (const float right : shownStops_) {
-        if (x < (left + right) * 0.5f) break;
-        ++index;
-        left = right;
+    for (std::size_t i = 1; i < shownStops_.size(); ++i) {
+        if (std::fabs(shownStops_[i] - x) < std::fabs(shownStops_[index] - x)) index = i;
     }
     caret_ = offsetOfCharacter(text_, firstShown_ + index);
 }
@@ -275,12 +273,13 @@ void InputField::draw(UiPainter& painter, const UiFrame& frame) {
         std::size_t last = count;
         while (last > caret && width(firstShown_, last) > room) --last;
         std::string shown = full.substr(bounds[firstShown_], bounds[last] - bounds[firstShown_]);
-        caretX_ = width(firstShown_, caret);
         // The edits themselves already put the whole text into the text component, so the stops that
         // clicks use are measured whenever the layout changed, not only when the shown part did.
+        // Right-to-left runs put the caret of a later character further left.
+        shownStops_ = painter.caretStops(*textComponent_, shown);
+        caretX_ =
+            shownStops_.empty() ? 0.0f : shownStops_[std::min(caret - firstShown_, shownStops_.size() - 1)];
         if (textComponent_->text() != shown) textComponent_->setText(std::move(shown));
-        shownStops_.clear();
-        for (std::size_t i = firstShown_ + 1; i <= last; ++i) shownStops_.push_back(width(firstShown_, i));
         laidOut_ = full;
         laidOutCaret_ = caret;
         laidOutRoom_ = room;
@@ -293,7 +292,8 @@ void InputField::draw(UiPainter& painter, const UiFrame& frame) {
 }
 
 void InputField::drawOverlay(UiPainter& painter, const UiFrame& frame) {
-    if (!focused_ || !textComponent_ || !textComponent_->gameObject().activeInHierarchy()) return;
+    drawFocusMark(painter, frame);
+    if (!focused() || !textComponent_ || !textComponent_->gameObject().activeInHierarchy()) return;
     const UiFrame textFrame = textComponent_->rectTransform().frameIn(frame);
     const float height = textComponent_->fontSize() * 1.15f;
     const float y = textFrame.rect.center().y - height * 0.5f;

@@ -68,7 +68,7 @@ class InputField : public Selectable {
     /// Run after the end of an edit that Enter finished: the form the field belongs to is sent.
     void addSubmitListener(std::function<void()> listener) { submit_.push_back(std::move(listener)); }
 
-    bool focused() const { return focused_; }
+    bool takesKeyboardFocus() const override { return true; }
     /// Focuses the field as a click does.
     void activate();
     /// Ends the edit (end-edit listeners run) if the field is focused.
@@ -87,7 +87,7 @@ class InputField : public Selectable {
     void setComposition(std::string_view utf8);
     const std::string& composition() const { return composition_; }
     /// Focus changes from the Ui; `setFocused(false)` does not end the edit by itself.
-    void setFocused(bool focused);
+    void setFocused(bool focused) override;
     void notifyEndEdit();
     void notifySubmit();
 
@@ -119,9 +119,9 @@ class InputField : public Selectable {
     std::vector<std::function<void()>> submit_;
     std::size_t caret_ = 0;
     std::string composition_;
-    bool focused_ = false;
     // What the last draw showed, for the caret and for clicks: the first drawn character shown, the
-    // caret's offset from the text's left edge, and each shown character's right edge (canvas units).
+    // caret's offset from the text's left edge, and where the caret stands at each boundary of the shown
+    // characters (canvas units).
     std::string laidOut_;  ///< the drawn text those measures are of
     std::size_t laidOutCaret_ = 0;
     float laidOutRoom_ = -1.0f;

@@ -17,7 +17,7 @@ Selectable* PointerRouter::controlAt(Vec2 screenPoint) const {
 
 bool PointerRouter::down(PointerId pointer, Vec2 screenPoint) {
     Selectable* control = controlAt(screenPoint);
-    if (focused_ && static_cast<Selectable*>(focused_) != control) clearFocus();
+    if (focused_ && focused_ != control && !(control && focused_->keepsFocusFor(*control))) clearFocus();
     // The focus change may have hidden or destroyed what was under the pointer.
     control = controlAt(screenPoint);
     if (!control) return ui_.elementAt(screenPoint) != nullptr;
@@ -99,49 +99,59 @@ bool PointerRouter::wheel(Vec2 screenPoint, float notches) {
 }
 
 bool PointerRouter::key(std::int32_t keycode, std::uint16_t modifiers) {
-    InputField* field = focused_;
-    if (!field) return false;
+    Selectable* control = focused_;
+    if (!control) return false;
+    if (auto* field = dynamic_cast<InputField*>(control)) return fieldKey(*field, keycode, modifiers);
+    if (keycode == SDLK_TAB) {
+        focusNeighbour((modifiers & KMOD_SHIFT) != 0);
+        return true;
+    }
+    if (control->focusedKey(keycode, modifiers)) return true;
+    if (keycode == SDLK_ESCAPE) {
+        clearFocus();
+        return true;
+    }
+    return false;
+}
+
+bool PointerRouter::fieldKey(InputField& field, std::int32_t keycode, std::uint16_t modifiers) {
     // While an input method composes, its own keys (arrows, Enter, Backspace) edit the composition.
-    if (!field->composition().empty()) return true;
+    if (!field.composition().empty()) return true;
     switch (keycode) {
         case SDLK_BACKSPACE:
-            field->backspace();
+            field.backspace();
             break;
         case SDLK_DELETE:
-            field->deleteForward();
+            field.deleteForward();
             break;
         case SDLK_LEFT:
-            field->moveCaret(InputField::CaretMove::Left);
+            field.moveCaret(InputField::CaretMove::Left);
             break;
         case SDLK_RIGHT:
-            field->moveCaret(InputField::CaretMove::Right);
+            field.moveCaret(InputField::CaretMove::Right);
             break;
         case SDLK_HOME:
-            field->moveCaret(InputField::CaretMove::Home);
+            field.moveCaret(InputField::CaretMove::Home);
             break;
         case SDLK_END:
-            field->moveCaret(InputField::CaretMove::End);
+            field.moveCaret(InputField::CaretMove::End);
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             clearFocus();
             // The end of the edit may have hidden the field (and with it its form).
-            if (field->isActiveAndEnabled()) field->notifySubmit();
+            if (field.isActiveAndEnabled()) field.notifySubmit();
             break;
         case SDLK_ESCAPE:
             clearFocus();
             break;
         case SDLK_TAB:
-            if (InputField* next = ui_.neighbourField(*field, (modifiers & KMOD_SHIFT) != 0)) {
-                focus(*next);
-            } else {
-                clearFocus();
-            }
+            focusNeighbour((modifiers & KMOD_SHIFT) != 0);
             break;
         case SDLK_v:
             if (modifiers & KMOD_CTRL) {
                 if (char* pasted = SDL_GetClipboardText()) {
-                    field->insert(pasted);
+                    field.insert(pasted);
                     SDL_free(pasted);
                 }
             }
@@ -152,25 +162,41 @@ bool PointerRouter::key(std::int32_t keycode, std::uint16_t modifiers) {
     return true;
 }
 
+void PointerRouter::focusNeighbour(bool backwards) {
+    if (!focused_) return;
+    // An open list would cover the controls the focus moves to.
+    focused_->collapse();
+    if (Selectable* next = ui_.neighbourControl(*focused_, backwards)) {
+        focus(*next);
+    } else {
+        clearFocus();
+    }
+}
+
 bool PointerRouter::text(std::string_view utf8) {
-    if (!focused_) return false;
-    focused_->insert(utf8);
+    InputField* field = focused();
+    if (!field) return false;
+    field->insert(utf8);
     return true;
 }
 
 bool PointerRouter::composition(std::string_view utf8) {
-    if (!focused_) return false;
-    focused_->setComposition(utf8);
+    InputField* field = focused();
+    if (!field) return false;
+    field->setComposition(utf8);
     return true;
 }
 
-void PointerRouter::focus(InputField& field) {
-    if (focused_ == &field) return;
+InputField* PointerRouter::focused() const { return dynamic_cast<InputField*>(focused_); }
+
+void PointerRouter::focus(Selectable& control) {
+    if (focused_ == &control) return;
     clearFocus();
-    focused_ = &field;
-    field.setFocused(true);
+    focused_ = &control;
+    control.setFocused(true);
+    if (!dynamic_cast<InputField*>(&control)) return;
     // The input method places its candidates by the field; phones show their keyboard.
-    if (const auto frame = ui_.frameOf(field.gameObject())) {
+    if (const auto frame = ui_.frameOf(control.gameObject())) {
         const UiRect bounds = frame->screenBounds();
         SDL_Rect area{static_cast<int>(bounds.min.x), static_cast<int>(bounds.min.y),
                       static_cast<int>(bounds.size.x), static_cast<int>(bounds.size.y)};
@@ -180,12 +206,14 @@ void PointerRouter::focus(InputField& field) {
 }
 
 void PointerRouter::clearFocus() {
-    InputField* field = focused_;
-    if (!field) return;
+    Selectable* control = focused_;
+    if (!control) return;
     focused_ = nullptr;
-    SDL_StopTextInput();
-    field->setFocused(false);
-    field->notifyEndEdit();
+    control->setFocused(false);
+    if (auto* field = dynamic_cast<InputField*>(control)) {
+        SDL_StopTextInput();
+        field->notifyEndEdit();
+    }
 }
 
 void PointerRouter::release(const Selectable& control) {
@@ -194,10 +222,11 @@ void PointerRouter::release(const Selectable& control) {
         if (held.scrolling == &control) held.scrolling = nullptr;
     }
     if (hovered_ == &control) hovered_ = nullptr;
-    if (static_cast<const Selectable*>(focused_) == &control) {
+    if (focused_ == &control) {
+        const bool field = focused() != nullptr;
         focused_->setFocused(false);
         focused_ = nullptr;
-        SDL_StopTextInput();
+        if (field) SDL_StopTextInput();
     }
 }
 

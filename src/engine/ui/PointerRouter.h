@@ -17,7 +17,7 @@ class Ui;
 /// the control at the top of the canvases under it; the press clicks when the pointer goes up over the
 /// same control. A drag of more than a few pixels from a control that does not keep its drags hands the
 /// press to the nearest scroll area around it, which then scrolls instead of the click. A press anywhere
-/// but on the focused input field ends its edit.
+/// but on the focused control takes its focus away (and ends an input field's edit).
 class PointerRouter {
   public:
     using PointerId = std::int64_t;
@@ -31,17 +31,20 @@ class PointerRouter {
     bool up(PointerId pointer, Vec2 screenPoint);
     bool wheel(Vec2 screenPoint, float notches);
 
-    /// Keys for the focused field; true when a field is focused (it takes every key). Enter ends the
-    /// edit and submits, Tab and Shift+Tab move to the next or previous field a person can reach.
+    /// Keys for the focused control; true when it took the key. A focused input field takes every key:
+    /// Enter ends the edit and submits. Tab and Shift+Tab move to the next or previous control a person
+    /// can reach; Escape ends the focus once the control has no use for it.
     bool key(std::int32_t keycode, std::uint16_t modifiers);
     bool text(std::string_view utf8);
     /// The input method's text being composed for the focused field.
     bool composition(std::string_view utf8);
 
-    InputField* focused() const { return focused_; }
-    /// Focuses `field`, ending the edit of the one focused before.
-    void focus(InputField& field);
-    /// Ends the focused field's edit.
+    /// The focused input field, if the focus is on one.
+    InputField* focused() const;
+    Selectable* focusedControl() const { return focused_; }
+    /// Focuses `control`, ending the edit of the field focused before.
+    void focus(Selectable& control);
+    /// Takes the focus away, ending a field's edit.
     void clearFocus();
 
     /// Forgets a control that is going away or was disabled (no end of edit, no click).
@@ -55,11 +58,13 @@ class PointerRouter {
         Vec2 last;
     };
     Selectable* controlAt(Vec2 screenPoint) const;
+    bool fieldKey(InputField& field, std::int32_t keycode, std::uint16_t modifiers);
+    void focusNeighbour(bool backwards);
 
     Ui& ui_;
     std::map<PointerId, Pointer> pointers_;
     Selectable* hovered_ = nullptr;
-    InputField* focused_ = nullptr;
+    Selectable* focused_ = nullptr;
 };
 
 }  // namespace engine

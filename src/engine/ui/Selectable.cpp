@@ -5,6 +5,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiPainter.h"
+#include "engine/ui/UiTheme.h"
 
 namespace engine {
 
@@ -79,6 +81,18 @@ void Selectable::awake() {
     UiBehaviour::awake();
     if (!target_) target_ = gameObject().getComponent<Graphic>();
     refreshTint();
+}
+
+void Selectable::drawFocusMark(UiPainter& painter, const UiFrame& frame) const {
+    if (!focused_) return;
+    constexpr float kWidth = 5.0f;
+    const Color kMark = UiTheme::kAccent;
+    const UiRect& r = frame.rect;
+    painter.fillRect(frame, {r.min, {r.size.x, kWidth}}, kMark);
+    painter.fillRect(frame, {{r.min.x, r.max().y - kWidth}, {r.size.x, kWidth}}, kMark);
+    painter.fillRect(frame, {{r.min.x, r.min.y + kWidth}, {kWidth, r.size.y - 2.0f * kWidth}}, kMark);
+    painter.fillRect(frame, {{r.max().x - kWidth, r.min.y + kWidth}, {kWidth, r.size.y - 2.0f * kWidth}},
+                     kMark);
 }
 
 void Selectable::onEnable() { refreshTint(); }

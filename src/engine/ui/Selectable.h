@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,20 @@ class Selectable : public UiBehaviour {
     /// A control that keeps its drags (a joystick) is never interrupted by a scroll area.
     virtual bool keepsDrag() const { return false; }
 
+    /// Whether the keyboard can work the control: a click focuses it and Tab reaches it.
+    virtual bool takesKeyboardFocus() const { return false; }
+    bool focused() const { return focused_; }
+    /// Focus changes from the Ui's routing.
+    virtual void setFocused(bool focused) { focused_ = focused; }
+    /// A key while the control has the focus (Tab aside, which the routing keeps); true when used.
+    virtual bool focusedKey(std::int32_t /*keycode*/, std::uint16_t /*modifiers*/) { return false; }
+    /// Whether a press on `other` leaves this control its focus (a row of its own open list).
+    virtual bool keepsFocusFor(const Selectable& /*other*/) const { return false; }
+    /// Closes what the control opened over the others (a drop-down's list).
+    virtual void collapse() {}
+    /// A frame around the control while it has the focus, so that a person sees where the keys go.
+    void drawFocusMark(UiPainter& painter, const UiFrame& frame) const;
+
     /// Pointer state as the routing sees it; they choose the tint.
     void setHovered(bool hovered);
     void setPressed(bool pressed);
@@ -71,6 +86,7 @@ class Selectable : public UiBehaviour {
     bool tinted_ = true;
     bool hovered_ = false;
     bool pressed_ = false;
+    bool focused_ = false;
     Graphic* target_ = nullptr;
     StateTints tints_;
     std::string disabledSprite_;

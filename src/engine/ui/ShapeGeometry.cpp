@@ -42,28 +42,35 @@ Vec2 rimPoint(const UiRect& rect, float radians, bool round) {
 
 void normalize(ShapeOutline& outline) {
     auto& points = outline.points;
-    std::vector<Vec2> kept;
-    kept.reserve(points.size());
+    std::size_t kept = 0;
     for (const Vec2& p : points) {
-        if (kept.empty() || (p - kept.back()).lengthSquared() > 1e-8f) kept.push_back(p);
+        if (kept == 0 || (p - points[kept - 1]).lengthSquared() > 1e-8f) points[kept++] = p;
     }
-    if (outline.closed && kept.size() > 1 && (kept.front() - kept.back()).lengthSquared() <= 1e-8f) {
-        kept.pop_back();
-    }
-    points = std::move(kept);
+    if (outline.closed && kept > 1 && (points[0] - points[kept - 1]).lengthSquared() <= 1e-8f) --kept;
+    points.resize(kept);
     if (outline.closed && signedArea(points) < 0.0f) std::reverse(points.begin(), points.end());
 }
 
-ShapeOutline roundedRect(const UiRect& rect, float radius, int segmentsPerQuarter) {
-    ShapeOutline outline;
-    outline.fanCenter = rect.center();
+namespace {
+
+/// Empties `into` for a new outline, keeping its storage.
+void restart(ShapeOutline& into, Vec2 fanCenter, bool closed = true) {
+    into.points.clear();
+    into.fanCenter = fanCenter;
+    into.closed = closed;
+}
+
+}  // namespace
+
+void roundedRect(const UiRect& rect, float radius, int segmentsPerQuarter, ShapeOutline& into) {
+    restart(into, rect.center());
     radius = std::clamp(radius, 0.0f, std::min(rect.size.x, rect.size.y) * 0.5f);
     const Vec2 lo = rect.min;
     const Vec2 hi = rect.max();
     if (radius <= 0.0f) {
-        outline.points = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
-        normalize(outline);
-        return outline;
+        into.points.insert(into.points.end(), {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}});
+        normalize(into);
+        return;
     }
     const Vec2 centers[4] = {{hi.x - radius, lo.y + radius},
                              {hi.x - radius, hi.y - radius},
@@ -74,28 +81,23 @@ ShapeOutline roundedRect(const UiRect& rect, float radius, int segmentsPerQuarte
         const float start = -kPi * 0.5f + corner * kPi * 0.5f;
         for (int i = 0; i <= steps; ++i) {
             const float angle = start + (kPi * 0.5f) * static_cast<float>(i) / static_cast<float>(steps);
-            outline.points.push_back(centers[corner] + Vec2{std::cos(angle), std::sin(angle)} * radius);
+            into.points.push_back(centers[corner] + Vec2{std::cos(angle), std::sin(angle)} * radius);
         }
     }
-    normalize(outline);
-    return outline;
+    normalize(into);
 }
 
-ShapeOutline ellipse(const UiRect& rect, int segmentsPerQuarter) {
-    ShapeOutline outline;
-    outline.fanCenter = rect.center();
+void ellipse(const UiRect& rect, int segmentsPerQuarter, ShapeOutline& into) {
+    restart(into, rect.center());
     const int count = std::max(3, segmentsPerQuarter) * 4;
     for (int i = 0; i < count; ++i) {
-        outline.points.push_back(rimPoint(rect, 2.0f * kPi * static_cast<float>(i) / count, true));
+        into.points.push_back(rimPoint(rect, 2.0f * kPi * static_cast<float>(i) / count, true));
     }
-    normalize(outline);
-    return outline;
+    normalize(into);
 }
 
-ShapeOutline ellipseArc(const UiRect& rect, float fraction, int segmentsPerQuarter) {
-    ShapeOutline outline;
-    outline.closed = false;
-    outline.fanCenter = rect.center();
+void ellipseArc(const UiRect& rect, float fraction, int segmentsPerQuarter, ShapeOutline& into) {
+    restart(into, rect.center(), false);
     fraction = std::clamp(fraction, 0.0f, 1.0f);
     const int steps =
         std::max(1, static_cast<int>(std::ceil(std::max(3, segmentsPerQuarter) * 4 * fraction)));
@@ -103,35 +105,34 @@ ShapeOutline ellipseArc(const UiRect& rect, float fraction, int segmentsPerQuart
     const float top = kPi * 0.5f;
     for (int i = 0; i <= steps; ++i) {
         const float sweep = 2.0f * kPi * fraction * (1.0f - static_cast<float>(i) / steps);
-        outline.points.push_back(rimPoint(rect, top - sweep, true));
+        into.points.push_back(rimPoint(rect, top - sweep, true));
     }
-    normalize(outline);
-    return outline;
+    normalize(into);
 }
 
-ShapeOutline pie(const UiRect& rect, float fraction, bool round, int segmentsPerQuarter) {
-    ShapeOutline outline;
-    outline.fanCenter = rect.center();
+void pie(const UiRect& rect, float fraction, bool round, int segmentsPerQuarter, ShapeOutline& into) {
     fraction = std::clamp(fraction, 0.0f, 1.0f);
     if (fraction >= 1.0f) {
-        if (round) return ellipse(rect, segmentsPerQuarter);
-        return roundedRect(rect, 0.0f, segmentsPerQuarter);
+        if (round)
+            ellipse(rect, segmentsPerQuarter, into);
+        else
+            roundedRect(rect, 0.0f, segmentsPerQuarter, into);
+        return;
     }
+    restart(into, rect.center());
     const int steps =
         std::max(1, static_cast<int>(std::ceil(std::max(3, segmentsPerQuarter) * 4 * fraction)));
     const float top = kPi * 0.5f;
-    outline.points.push_back(rect.center());
+    into.points.push_back(rect.center());
     for (int i = 0; i <= steps; ++i) {
         const float sweep = 2.0f * kPi * fraction * (1.0f - static_cast<float>(i) / steps);
-        outline.points.push_back(rimPoint(rect, top - sweep, round));
+        into.points.push_back(rimPoint(rect, top - sweep, round));
     }
-    normalize(outline);
-    return outline;
+    normalize(into);
 }
 
-ShapeOutline clipBelow(const ShapeOutline& outline, bool vertical, float limit) {
-    ShapeOutline clipped;
-    clipped.closed = outline.closed;
+void clipBelow(const ShapeOutline& outline, bool vertical, float limit, ShapeOutline& into) {
+    restart(into, outline.fanCenter, outline.closed);
     const auto coordinate = [vertical](Vec2 p) { return vertical ? p.y : p.x; };
     const auto& points = outline.points;
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -139,25 +140,23 @@ ShapeOutline clipBelow(const ShapeOutline& outline, bool vertical, float limit) 
         const Vec2 q = points[(i + 1) % points.size()];
         const bool pInside = coordinate(p) <= limit;
         const bool qInside = coordinate(q) <= limit;
-        if (pInside) clipped.points.push_back(p);
+        if (pInside) into.points.push_back(p);
         if (pInside != qInside) {
             const float t = (limit - coordinate(p)) / (coordinate(q) - coordinate(p));
-            clipped.points.push_back(p + (q - p) * t);
+            into.points.push_back(p + (q - p) * t);
         }
     }
-    normalize(clipped);
+    normalize(into);
     Vec2 sum;
-    for (const Vec2& p : clipped.points) sum += p;
-    clipped.fanCenter =
-        clipped.points.empty() ? outline.fanCenter : sum / static_cast<float>(clipped.points.size());
-    return clipped;
+    for (const Vec2& p : into.points) sum += p;
+    if (!into.points.empty()) into.fanCenter = sum / static_cast<float>(into.points.size());
 }
 
-std::vector<Vec2> offset(const ShapeOutline& outline, float distance) {
+void offset(const ShapeOutline& outline, float distance, std::vector<Vec2>& into) {
     const auto& points = outline.points;
     const std::size_t count = points.size();
-    std::vector<Vec2> moved(points);
-    if (count < 2) return moved;
+    into.assign(points.begin(), points.end());
+    if (count < 2) return;
     for (std::size_t i = 0; i < count; ++i) {
         const bool first = i == 0;
         const bool last = i + 1 == count;
@@ -175,9 +174,8 @@ std::vector<Vec2> offset(const ShapeOutline& outline, float distance) {
         const float along = before.x * direction.x + before.y * direction.y;
         // Sharp corners would push a mitre far out; beyond four times the distance it is cut off.
         const float reach = distance / std::max(along, 0.25f);
-        moved[i] = points[i] + direction * reach;
+        into[i] = points[i] + direction * reach;
     }
-    return moved;
 }
 
 }  // namespace engine::ShapeGeometry

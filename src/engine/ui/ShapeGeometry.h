@@ -16,19 +16,21 @@ struct ShapeOutline {
 };
 
 /// Outlines of the shapes the interface draws, in an element's own units. `segmentsPerQuarter` says how
-/// finely curves are cut.
+/// finely curves are cut. Each writes into `into`, reusing its storage, so that a shape drawn every frame
+/// allocates nothing once the buffers have grown.
 namespace ShapeGeometry {
 
-ShapeOutline roundedRect(const UiRect& rect, float radius, int segmentsPerQuarter);
-ShapeOutline ellipse(const UiRect& rect, int segmentsPerQuarter);
+void roundedRect(const UiRect& rect, float radius, int segmentsPerQuarter, ShapeOutline& into);
+void ellipse(const UiRect& rect, int segmentsPerQuarter, ShapeOutline& into);
 /// Part of an ellipse's rim, clockwise from the top over `fraction` of a turn (an open path).
-ShapeOutline ellipseArc(const UiRect& rect, float fraction, int segmentsPerQuarter);
+void ellipseArc(const UiRect& rect, float fraction, int segmentsPerQuarter, ShapeOutline& into);
 /// A pie of `fraction` of a turn, clockwise from the top, bounded by the rect (ellipse when `round`).
-ShapeOutline pie(const UiRect& rect, float fraction, bool round, int segmentsPerQuarter);
-/// The part of the outline left of x = `limit` (horizontal fill) or below y = `limit` (vertical fill).
-ShapeOutline clipBelow(const ShapeOutline& outline, bool vertical, float limit);
+void pie(const UiRect& rect, float fraction, bool round, int segmentsPerQuarter, ShapeOutline& into);
+/// The part of the outline left of x = `limit` (horizontal fill) or below y = `limit` (vertical fill);
+/// `into` is another outline than `outline`.
+void clipBelow(const ShapeOutline& outline, bool vertical, float limit, ShapeOutline& into);
 /// Every point moved outward by `distance` (inward when negative) along the mitred normals.
-std::vector<Vec2> offset(const ShapeOutline& outline, float distance);
+void offset(const ShapeOutline& outline, float distance, std::vector<Vec2>& into);
 /// Counter-clockwise order, repeated points removed.
 void normalize(ShapeOutline& outline);
 

@@ -27,8 +27,9 @@ class Text : public Graphic {
     void setAlignment(TextAlign alignment) { alignment_ = alignment; }
     bool wrap() const { return wrap_; }
     void setWrap(bool wrap) { wrap_ = wrap; }
-    /// For a text that does not wrap: when a line is wider than the rect, the text is drawn at the
-    /// smaller font size that fits (a counter that grows past its room).
+    /// When a line of a text that does not wrap is wider than the rect (a counter that grows past its
+    /// room), or the block of a wrapping text is taller than the rect (a long message), the text is drawn
+    /// at the smaller font size that fits.
     bool shrinkToFit() const { return shrinkToFit_; }
     void setShrinkToFit(bool shrink) { shrinkToFit_ = shrink; }
     /// A soft dark copy behind the text, for text over pictures.

@@ -8,6 +8,8 @@
 #include <map>
 
 #include "engine/platform/DebugLog.h"
+#include "engine/ui/TextDirection.h"
+#include "utf8/Utf8.h"
 
 namespace engine {
 
@@ -16,6 +18,91 @@ namespace {
 constexpr std::size_t kMaxFonts = 48;  // a window dragged through many sizes must not pile up faces
 constexpr int kMaxPixelSize = 512;
 constexpr int kMaxTextureSide = 8192;
+
+/// Sets a face to shape one run, in its direction and script, until it goes out of scope.
+class RunShaping {
+  public:
+    RunShaping(TTF_Font* face, const TextDirection::Run& run) : face_(face) {
+        TTF_SetFontDirection(face, run.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+        TTF_SetFontScriptName(face, run.script);
+    }
+    ~RunShaping() {
+        TTF_SetFontDirection(face_, TTF_DIRECTION_LTR);
+        TTF_SetFontScriptName(face_, "Zzzz");
+    }
+    RunShaping(const RunShaping&) = delete;
+    RunShaping& operator=(const RunShaping&) = delete;
+
+  private:
+    TTF_Font* face_;
+};
+
+int runWidth(TTF_Font* face, std::string_view line, const TextDirection::Run& run, std::size_t end) {
+    if (end <= run.begin) return 0;
+    const RunShaping shaping(face, run);
+    const std::string part(line.substr(run.begin, end - run.begin));
+    int width = 0;
+    int height = 0;
+    return TTF_SizeUTF8(face, part.c_str(), &width, &height) == 0 ? width : 0;
+}
+
+/// One line drawn run by run, each shaped in its own direction, side by side in visual order.
+SdlSurface renderLine(TTF_Font* face, std::string_view line) {
+    std::vector<SdlSurface> parts;
+    int width = 0;
+    for (const TextDirection::Run& run : TextDirection::visualRuns(line)) {
+        const RunShaping shaping(face, run);
+        const std::string part(line.substr(run.begin, run.end - run.begin));
+        SdlSurface drawn(TTF_RenderUTF8_Blended(face, part.c_str(), SDL_Color{255, 255, 255, 255}));
+        if (!drawn) continue;
+        width += drawn->w;
+        parts.push_back(std::move(drawn));
+    }
+    if (parts.empty() || width <= 0) return nullptr;
+    SdlSurface whole(
+        SDL_CreateRGBSurfaceWithFormat(0, width, TTF_FontHeight(face), 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!whole) return nullptr;
+    SDL_FillRect(whole.get(), nullptr, 0);
+    int x = 0;
+    for (const SdlSurface& part : parts) {
+        SDL_SetSurfaceBlendMode(part.get(), SDL_BLENDMODE_NONE);
+        SDL_Rect at{x, 0, part->w, part->h};
+        SDL_BlitSurface(part.get(), nullptr, whole.get(), &at);
+        x += part->w;
+    }
+    return whole;
+}
+
+/// Lines (broken at "\n" only) that hold right-to-left text, stacked and aligned as SDL_ttf aligns
+/// wrapped lines.
+SdlSurface renderLines(TTF_Font* face, std::string_view text, int align) {
+    std::vector<SdlSurface> lines;
+    int width = 0;
+    for (std::size_t begin = 0; begin <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        SdlSurface line = renderLine(face, text.substr(begin, end - begin));
+        if (line) width = std::max(width, line->w);
+        lines.push_back(std::move(line));
+        begin = end + 1;
+    }
+    const int skip = TTF_FontLineSkip(face);
+    const int height = skip * static_cast<int>(lines.size() - 1) + TTF_FontHeight(face);
+    if (width <= 0) return nullptr;
+    SdlSurface whole(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!whole) return nullptr;
+    SDL_FillRect(whole.get(), nullptr, 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i]) continue;
+        const int room = width - lines[i]->w;
+        const int x = align == TTF_WRAPPED_ALIGN_CENTER  ? room / 2
+                      : align == TTF_WRAPPED_ALIGN_RIGHT ? room
+                                                         : 0;
+        SDL_SetSurfaceBlendMode(lines[i].get(), SDL_BLENDMODE_NONE);
+        SDL_Rect at{x, skip * static_cast<int>(i), lines[i]->w, lines[i]->h};
+        SDL_BlitSurface(lines[i].get(), nullptr, whole.get(), &at);
+    }
+    return whole;
+}
 
 }  // namespace
 
@@ -76,7 +163,9 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
     Entry& entry = it->second;
     if (!inserted && entry.layout == layout) return {entry.texture.get(), entry.size};
 
+    entry.text = layout.text;
     entry.layout = layout;
+    entry.layout.text = entry.text;
     entry.texture.reset();
     entry.size = {};
     if (layout.text.empty() || layout.pixelSize <= 0) return {};
@@ -87,13 +176,17 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
         if (wide > static_cast<float>(layout.fitWidth))
             pixelSize = std::max(1, static_cast<int>(std::floor(pixelSize * layout.fitWidth / wide)));
     }
+    if (layout.fitHeight > 0 && layout.wrapWidth > 0) pixelSize = sizeFittingHeight(layout, pixelSize);
     TTF_Font* face = fonts_->get(pixelSize, layout.bold, log_);
     if (!face) return {};
     ++rasterizations_;
     TTF_SetFontWrappedAlign(face, layout.horizontalAlign);
-    SdlSurface surface(TTF_RenderUTF8_Blended_Wrapped(face, layout.text.c_str(),
-                                                      SDL_Color{255, 255, 255, 255},
-                                                      static_cast<Uint32>(std::max(0, layout.wrapWidth))));
+    // Right-to-left text is shaped run by run; SDL_ttf shapes a whole block in one direction.
+    SdlSurface surface(layout.wrapWidth <= 0 && TextDirection::hasRightToLeft(entry.text)
+                           ? renderLines(face, entry.text, layout.horizontalAlign)
+                           : SdlSurface(TTF_RenderUTF8_Blended_Wrapped(
+                                 face, entry.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                 static_cast<Uint32>(std::max(0, layout.wrapWidth)))));
     if (!surface) return {};
     if (surface->w > kMaxTextureSide || surface->h > kMaxTextureSide) {
         log_.write("text: too large to draw (" + std::to_string(layout.text.size()) + " bytes)");
@@ -106,14 +199,75 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
     return {entry.texture.get(), entry.size};
 }
 
+int TextRasterizer::sizeFittingHeight(const Layout& layout, int pixelSize) {
+    const auto fits = [&](int size) {
+        return wrappedHeight(layout.text, size, layout.bold, layout.wrapWidth) <=
+               static_cast<float>(layout.fitHeight);
+    };
+    if (fits(pixelSize)) return pixelSize;
+    // Heights grow with the size, so the largest size that fits is found by halving.
+    int low = 1;
+    int high = pixelSize;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
+}
+
+TextRasterizer::Raster TextRasterizer::lastRaster(const Text& owner) const {
+    const auto found = entries_.find(&owner);
+    if (found == entries_.end()) return {};
+    return {found->second.texture.get(), found->second.size};
+}
+
 Vec2 TextRasterizer::measure(std::string_view text, int pixelSize, bool bold) {
     TTF_Font* face = fonts_->get(pixelSize, bold, log_);
     if (!face || text.empty()) return {0.0f, face ? static_cast<float>(TTF_FontHeight(face)) : 0.0f};
+    if (TextDirection::hasRightToLeft(text)) {
+        int width = 0;
+        for (const TextDirection::Run& run : TextDirection::visualRuns(text))
+            width += runWidth(face, text, run, run.end);
+        return {static_cast<float>(width), static_cast<float>(TTF_FontHeight(face))};
+    }
     int width = 0;
     int height = 0;
     const std::string line(text);
     if (TTF_SizeUTF8(face, line.c_str(), &width, &height) != 0) return {};
     return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+std::vector<float> TextRasterizer::caretStops(std::string_view line, int pixelSize, bool bold) {
+    std::vector<float> stops;
+    TTF_Font* face = fonts_->get(pixelSize, bold, log_);
+    std::vector<std::size_t> boundaries{0};
+    for (std::size_t pos = 0; pos < line.size();) {
+        Utf8::next(line, pos);
+        boundaries.push_back(pos);
+    }
+    if (!face) return std::vector<float>(boundaries.size(), 0.0f);
+    // Each boundary stands at the edge of the character before it, as that character's run is drawn.
+    const std::vector<TextDirection::Run> runs = TextDirection::visualRuns(line);
+    std::vector<int> left(runs.size(), 0);
+    std::vector<int> width(runs.size(), 0);
+    for (std::size_t i = 0, x = 0; i < runs.size(); ++i) {
+        left[i] = static_cast<int>(x);
+        width[i] = runWidth(face, line, runs[i], runs[i].end);
+        x += static_cast<std::size_t>(width[i]);
+    }
+    for (const std::size_t boundary : boundaries) {
+        std::size_t holder = 0;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const bool holds =
+                boundary == 0 ? runs[i].begin == 0 : runs[i].begin < boundary && boundary <= runs[i].end;
+            if (holds) holder = i;
+        }
+        const TextDirection::Run& run = runs[holder];
+        const int into = runWidth(face, line, run, std::clamp(boundary, run.begin, run.end));
+        stops.push_back(
+            static_cast<float>(run.rightToLeft ? left[holder] + width[holder] - into : left[holder] + into));
+    }
+    return stops;
 }
 
 float TextRasterizer::wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapWidth) {

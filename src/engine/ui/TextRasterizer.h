@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Vec2.h"
 #include "engine/render/SdlHandles.h"
@@ -28,12 +29,15 @@ class TextRasterizer {
 
     /// What decides a text's pixels.
     struct Layout {
-        std::string text;
+        std::string_view text;  ///< only looked at during the call
         int pixelSize = 0;
         bool bold = false;
         int wrapWidth = 0;        ///< pixels; 0 breaks lines only at "\n"
         int horizontalAlign = 0;  ///< TTF_WRAPPED_ALIGN_*
         int fitWidth = 0;         ///< pixels; when set, a line wider than this is drawn at the size that fits
+        /// Pixels; when set with a wrap width, a block taller than this is drawn at the largest size whose
+        /// wrapped block fits.
+        int fitHeight = 0;
         bool operator==(const Layout&) const = default;
     };
     struct Raster {
@@ -50,8 +54,13 @@ class TextRasterizer {
     Raster rasterFor(const Text& owner, SDL_Renderer* renderer, const Layout& layout);
     /// Width and height in pixels of one line of text, without rasterising it.
     Vec2 measure(std::string_view text, int pixelSize, bool bold);
+    /// Where a caret stands, in pixels from the line's left edge, at each character boundary of the line
+    /// (one more than its characters): right-to-left runs put later characters further left.
+    std::vector<float> caretStops(std::string_view line, int pixelSize, bool bold);
     /// Height in pixels of the text broken into lines at `wrapWidth` pixels, as a wrapping text draws it.
     float wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapWidth);
+    /// The raster last made for `owner`, without making one.
+    Raster lastRaster(const Text& owner) const;
     void forget(const Text& owner);
     /// Drops every texture (the renderer is about to go, or another one takes over).
     void releaseTextures();
@@ -63,10 +72,14 @@ class TextRasterizer {
     /// The open faces by pixel size and weight, with SDL_ttf's start and stop.
     struct Fonts;
     struct Entry {
+        std::string text;  ///< what `layout.text` views
         Layout layout;
         SdlTexture texture;
         Vec2 size;
     };
+    /// The largest size from 1 to `pixelSize` whose block, wrapped at `layout.wrapWidth`, is no taller
+    /// than `layout.fitHeight`.
+    int sizeFittingHeight(const Layout& layout, int pixelSize);
 
     DebugLog& log_;
     std::unique_ptr<Fonts> fonts_;

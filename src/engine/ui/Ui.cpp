@@ -90,13 +90,16 @@ RectTransform* Ui::rectOf(const GameObject& object) const {
     return found == rects_.end() ? nullptr : found->second;
 }
 
-std::vector<Canvas*> Ui::canvasesInOrder() const {
-    std::vector<Canvas*> ordered = canvases_;
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Canvas* a, const Canvas* b) {
+std::vector<Canvas*> Ui::canvasesInOrder() const { return drawOrder(); }
+
+const std::vector<Canvas*>& Ui::drawOrder() const {
+    drawOrder_ = canvases_;
+    // Serials are unique, so a plain sort is stable; std::stable_sort would allocate.
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const Canvas* a, const Canvas* b) {
         if (a->sortOrder() != b->sortOrder()) return a->sortOrder() < b->sortOrder();
         return a->serial() < b->serial();
     });
-    return ordered;
+    return drawOrder_;
 }
 
 void Ui::drawElement(UiPainter& painter, RectTransform& rect, const UiFrame& frame,
@@ -173,8 +176,12 @@ void Ui::draw(SDL_Renderer* renderer, TextureCache* sprites) {
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) == 0) setScreenSize(width, height);
     shapes_->beginFrame(renderer);
-    UiPainter painter(renderer, *texts_, sprites, shapes_.get());
-    const std::vector<Canvas*> canvases = canvasesInOrder();
+    if (!painter_ || painter_->renderer() != renderer)
+        painter_ = std::make_unique<UiPainter>(renderer, *texts_, sprites, shapes_.get());
+    UiPainter& painter = *painter_;
+    painter.setSprites(sprites);
+    painter.begin();
+    const std::vector<Canvas*>& canvases = drawOrder();
     // Nothing under an opaque cover shows: drawing starts at the last one.
     const Cover cover = topCover(canvases);
     for (std::size_t c = cover.canvas; c < canvases.size(); ++c) {
@@ -183,9 +190,11 @@ void Ui::draw(SDL_Renderer* renderer, TextureCache* sprites) {
         painter.setCanvasScale(canvases[c]->scaleFactor(screen_));
         drawElement(painter, *root, canvases[c]->rootFrame(screen_), c == cover.canvas ? cover.child : 0);
     }
+    painter.end();
 }
 
 void Ui::releaseRenderer() {
+    painter_.reset();
     texts_->releaseTextures();
     shapes_->clear();
 }

@@ -74,17 +74,19 @@ class Ui {
     bool arrowKey(int direction);
 
     InputField* focusedField() const { return router_.focused(); }
-    void focus(InputField& field) { router_.focus(field); }
-    /// Ends the focused field's edit.
+    /// The control the keys go to first (an input field, a drop-down); nullptr for none.
+    Selectable* focusedControl() const { return router_.focusedControl(); }
+    void focus(Selectable& control) { router_.focus(control); }
+    /// Takes the focus away, ending the focused field's edit.
     void clearFocus() { router_.clearFocus(); }
-    /// The input field after `from` (before it when `backwards`) among those a person could click now,
-    /// in drawing order, wrapping around; nullptr when `from` is the only one.
-    InputField* neighbourField(const InputField& from, bool backwards) const;
+    /// The control that takes the keyboard after `from` (before it when `backwards`) among those a
+    /// person could click now, in drawing order, wrapping around; nullptr when `from` is the only one.
+    Selectable* neighbourControl(const Selectable& from, bool backwards) const;
 
     /// The topmost element that catches the pointer at a screen point, or nullptr.
     GameObject* elementAt(Vec2 screenPoint) const;
     /// Whether an opaque element hides the whole screen, so that the world under it need not be drawn.
-    bool hidesWorld() const { return topCover(canvasesInOrder()).found; }
+    bool hidesWorld() const { return topCover(drawOrder()).found; }
     /// The nearest enabled control on the object or above it.
     Selectable* controlOf(const GameObject& object) const;
     /// The nearest enabled scroll area on the object or above it.
@@ -106,6 +108,9 @@ class Ui {
     /// Focuses the input field, replaces its text as typing would, and ends the edit unless `endEdit`
     /// is false.
     std::optional<std::string> typeText(GameObject& element, std::string_view text, bool endEdit);
+    /// Presses the key with that SDL name (Shift held when `shift`) as a person does; nullopt when no key
+    /// has that name, otherwise whether the interface used it.
+    std::optional<bool> pressNamedKey(const std::string& name, bool shift);
     /// Chooses the drop-down's option `index`.
     std::optional<std::string> select(GameObject& element, int index);
 
@@ -124,6 +129,8 @@ class Ui {
     };
     std::optional<Placement> placementOf(const GameObject& object) const;
     std::vector<Canvas*> canvasesInOrder() const;
+    /// The same order, in a list kept from frame to frame; valid until the next call.
+    const std::vector<Canvas*>& drawOrder() const;
     RectTransform* rectOf(const GameObject& object) const;
     /// Draws an element, then its active children in order from `firstChild`, then its overlays; the
     /// element's own parts are left out when it starts past its first child.
@@ -149,6 +156,8 @@ class Ui {
     Vec2 lastMouse_;
     std::unique_ptr<TextRasterizer> texts_;
     std::unique_ptr<ShapeCache> shapes_;
+    std::unique_ptr<UiPainter> painter_;          ///< for the renderer drawn last, kept with its buffers
+    mutable std::vector<Canvas*> drawOrder_;     ///< reused every frame
     PointerRouter router_;
     std::vector<Canvas*> canvases_;
     std::uint64_t canvasSerial_ = 0;

@@ -1,5 +1,7 @@
 // The automation driver's view of the interface: descriptions, the tree, and operating controls as a
 // person would.
+#include <SDL.h>
+
 #include <string>
 
 #include "engine/GameObject.h"
@@ -70,8 +72,10 @@ ElementDescription Ui::describe(const GameObject& object) const {
         if (!image->sprite().empty()) description.sprite = image->sprite();
         if (image->fillMethod() != FillMethod::Whole) description.value = image->fillAmount();
     }
-    if (const auto* control = object.getComponent<Selectable>())
+    if (const auto* control = object.getComponent<Selectable>()) {
         description.interactable = control->interactable();
+        if (control->takesKeyboardFocus()) description.focused = control->focused();
+    }
     if (const auto* dropdown = object.getComponent<Dropdown>()) {
         description.options = dropdown->options();
         description.value = dropdown->value();
@@ -126,6 +130,17 @@ std::optional<std::string> Ui::typeText(GameObject& element, std::string_view te
     field->setText(text);
     if (endEdit) field->deactivate();
     return std::nullopt;
+}
+
+std::optional<bool> Ui::pressNamedKey(const std::string& name, bool shift) {
+    const SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+    if (code == SDLK_UNKNOWN) return std::nullopt;
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = code;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+    if (shift) event.key.keysym.mod = KMOD_LSHIFT;
+    return handleEvent(event);
 }
 
 std::optional<std::string> Ui::select(GameObject& element, int index) {

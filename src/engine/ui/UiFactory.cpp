@@ -396,7 +396,7 @@ GameObject* UiFactory::dropdownList(Dropdown& dropdown) {
                     TextAlign::Right, {0.0f, 0.0f}, {24.0f, 0.0f});
         }
     }
-    area.part.setScrollOffset(rowHeight * (dropdown.value() - Dropdown::kVisibleRows / 2));
+    area.part.setScrollOffset(rowHeight * (dropdown.openingOption() - Dropdown::kVisibleRows / 2));
     return &blocker.object;
 }
 

@@ -56,10 +56,11 @@ Vec2 alignedOrigin(const UiRect& rect, Vec2 size, TextAlign alignment) {
     return {x, y};
 }
 
-ShapeOutline translated(ShapeOutline outline, Vec2 by) {
-    for (Vec2& p : outline.points) p += by;
-    outline.fanCenter += by;
-    return outline;
+void translate(const ShapeOutline& outline, Vec2 by, ShapeOutline& into) {
+    into.points.assign(outline.points.begin(), outline.points.end());
+    for (Vec2& p : into.points) p += by;
+    into.fanCenter = outline.fanCenter + by;
+    into.closed = outline.closed;
 }
 
 /// Pixels an element covers on screen.
@@ -87,6 +88,10 @@ struct UiPainter::Buffers {
     std::vector<SDL_Rect> clips;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    ShapeOutline outline;  ///< of the shape being drawn
+    ShapeOutline part;     ///< a part of it, or its shadow
+    std::vector<Vec2> inner;
+    std::vector<Vec2> outer;
     SDL_BlendMode savedBlend = SDL_BLENDMODE_NONE;
     bool hadClip = false;
     SDL_Rect savedClip{};
@@ -131,14 +136,18 @@ UiPainter::UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache
       texts_(texts),
       sprites_(sprites),
       shapes_(shapes),
-      buffers_(std::make_unique<Buffers>()) {
+      buffers_(std::make_unique<Buffers>()) {}
+
+UiPainter::~UiPainter() = default;
+
+void UiPainter::begin() {
     SDL_GetRenderDrawBlendMode(renderer_, &buffers_->savedBlend);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     buffers_->hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
     if (buffers_->hadClip) SDL_RenderGetClipRect(renderer_, &buffers_->savedClip);
 }
 
-UiPainter::~UiPainter() {
+void UiPainter::end() {
     buffers_->clips.clear();
     applyClip();
     SDL_SetRenderDrawBlendMode(renderer_, buffers_->savedBlend);
@@ -178,24 +187,28 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
     if (!image.sprite().empty() && sprites_ && style.shape != ImageShape::Ring) {
         sprite = sprites_->picture(image.sprite());
         const bool fromManifest = !sprite;
-        if (fromManifest) sprite = sprites_->sprite(image.sprite());
+        // Borders are counted in pixels of the manifest's raster.
+        if (fromManifest && image.slice().any()) sprite = sprites_->sprite(image.sprite());
+        if (sprite && sprite->sdl() && image.slice().any()) {
+            if (copyKeptSlices(image, frame, *sprite, color)) return;
+            paint.texture = sprite->sdl();
+            paint.textureRect = rect;
+            drawSliced(image, frame, paint,
+                       {static_cast<float>(sprite->width), static_cast<float>(sprite->height)});
+            return;
+        }
+        // The manifest gives a sprite's proportions without rasterising it: only the raster at the size
+        // shown is made.
+        const PixelSize natural =
+            fromManifest ? sprites_->nativeSize(image.sprite()) : PixelSize{sprite->width, sprite->height};
+        if (image.preserveAspect() && natural.width > 0 && natural.height > 0) {
+            const float fit = std::min(rect.size.x / natural.width, rect.size.y / natural.height);
+            const Vec2 size{natural.width * fit, natural.height * fit};
+            rect = {rect.center() - size * 0.5f, size};
+        }
+        if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
+        if (fromManifest) sprite = sprites_->sprite(image.sprite(), shownPixels(rect, unit));
         if (sprite && sprite->sdl()) {
-            if (image.slice().any()) {
-                // Borders are counted in pixels of the manifest's raster.
-                if (copyKeptSlices(image, frame, *sprite, color)) return;
-                paint.texture = sprite->sdl();
-                paint.textureRect = rect;
-                drawSliced(image, frame, paint,
-                           {static_cast<float>(sprite->width), static_cast<float>(sprite->height)});
-                return;
-            }
-            if (image.preserveAspect() && sprite->width > 0 && sprite->height > 0) {
-                const float fit = std::min(rect.size.x / sprite->width, rect.size.y / sprite->height);
-                const Vec2 size{sprite->width * fit, sprite->height * fit};
-                rect = {rect.center() - size * 0.5f, size};
-            }
-            if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
-            if (fromManifest) sprite = sprites_->sprite(image.sprite(), shownPixels(rect, unit));
             const bool plain = style.shape == ImageShape::Rectangle && style.cornerRadius <= 0.0f &&
                                style.shadowSize <= 0.0f && style.outlineWidth <= 0.0f &&
                                (image.fillMethod() == FillMethod::Whole || image.fillAmount() >= 1.0f);
@@ -224,22 +237,29 @@ void UiPainter::drawShape(const Image& image, const UiFrame& frame, const UiRect
     const float halfExtent = std::max(rect.size.x, rect.size.y) * 0.5f;
     const int segments = segmentsFor((rectangle ? style.cornerRadius : halfExtent) * unit);
     const float amount = image.fillAmount();
-    ShapeOutline outline = rectangle ? ShapeGeometry::roundedRect(rect, style.cornerRadius, segments)
-                                     : ShapeGeometry::ellipse(rect, segments);
+    ShapeOutline& outline = buffers_->outline;
+    ShapeOutline& part = buffers_->part;
+    if (rectangle)
+        ShapeGeometry::roundedRect(rect, style.cornerRadius, segments, outline);
+    else
+        ShapeGeometry::ellipse(rect, segments, outline);
     switch (image.fillMethod()) {
         case FillMethod::Whole:
             break;
         case FillMethod::Horizontal:
-            outline = ShapeGeometry::clipBelow(outline, false, rect.min.x + amount * rect.size.x);
+            ShapeGeometry::clipBelow(outline, false, rect.min.x + amount * rect.size.x, part);
+            std::swap(outline, part);
             break;
         case FillMethod::Vertical:
-            outline = ShapeGeometry::clipBelow(outline, true, rect.min.y + amount * rect.size.y);
+            ShapeGeometry::clipBelow(outline, true, rect.min.y + amount * rect.size.y, part);
+            std::swap(outline, part);
             break;
         case FillMethod::Radial:
             if (amount < 1.0f) {
-                outline = style.shape == ImageShape::Ring
-                              ? ShapeGeometry::ellipseArc(rect, amount, segments)
-                              : ShapeGeometry::pie(rect, amount, !rectangle, segments);
+                if (style.shape == ImageShape::Ring)
+                    ShapeGeometry::ellipseArc(rect, amount, segments, outline);
+                else
+                    ShapeGeometry::pie(rect, amount, !rectangle, segments, outline);
             }
             break;
     }
@@ -247,8 +267,8 @@ void UiPainter::drawShape(const Image& image, const UiFrame& frame, const UiRect
 
     if (style.shadowSize > 0.0f && style.shape != ImageShape::Ring && outline.closed) {
         const Paint shadow(withAlpha(style.shadowColor, color.a / 255.0f));
-        emitFilled(translated(outline, style.shadowOffset), frame.toScreen, shadow, -style.shadowSize * 0.5f,
-                   style.shadowSize * 0.5f);
+        translate(outline, style.shadowOffset, part);
+        emitFilled(part, frame.toScreen, shadow, -style.shadowSize * 0.5f, style.shadowSize * 0.5f);
         flush(nullptr);
     }
     if (style.shape == ImageShape::Ring) {
@@ -462,6 +482,8 @@ void UiPainter::drawText(const Text& text, const UiFrame& frame) {
     if (layout.pixelSize < 1) return;
     if (text.shrinkToFit() && !text.wrap())
         layout.fitWidth = std::max(1, static_cast<int>(frame.rect.size.x * canvasScale_));
+    if (text.shrinkToFit() && text.wrap())
+        layout.fitHeight = std::max(1, static_cast<int>(frame.rect.size.y * canvasScale_));
     const TextRasterizer::Raster raster = texts_.rasterFor(text, renderer_, layout);
     if (!raster.texture) return;
 
@@ -529,6 +551,13 @@ float UiPainter::measureLine(const Text& style, std::string_view text) {
     return texts_.measure(text, pixelSize, style.bold()).x / canvasScale_;
 }
 
+std::vector<float> UiPainter::caretStops(const Text& style, std::string_view line) {
+    const int pixelSize = static_cast<int>(std::lround(style.fontSize() * canvasScale_));
+    std::vector<float> stops = texts_.caretStops(line, std::max(1, pixelSize), style.bold());
+    for (float& stop : stops) stop = canvasScale_ > 0.0f ? stop / canvasScale_ : 0.0f;
+    return stops;
+}
+
 void UiPainter::pushClip(const UiRect& screenRect) {
     SDL_Rect rect{static_cast<int>(std::floor(screenRect.min.x)),
                   static_cast<int>(std::floor(screenRect.min.y)), 0, 0};
@@ -560,8 +589,10 @@ void UiPainter::applyClip() {
 
 void UiPainter::emitFilled(const ShapeOutline& outline, const Affine2& toScreen, const Paint& paint,
                            float inner, float outer) {
-    const std::vector<Vec2> body = ShapeGeometry::offset(outline, inner);
-    const std::vector<Vec2> rim = ShapeGeometry::offset(outline, outer);
+    std::vector<Vec2>& body = buffers_->inner;
+    std::vector<Vec2>& rim = buffers_->outer;
+    ShapeGeometry::offset(outline, inner, body);
+    ShapeGeometry::offset(outline, outer, rim);
     const Color faded = withAlpha(paint.color, 0.0f);
     const int base = static_cast<int>(buffers_->vertices.size());
     const int count = static_cast<int>(body.size());
@@ -595,7 +626,8 @@ void UiPainter::emitBand(const ShapeOutline& outline, const Affine2& toScreen, C
     const int base = static_cast<int>(buffers_->vertices.size());
     const int count = static_cast<int>(outline.points.size());
     for (int row = 0; row < 4; ++row) {
-        for (const Vec2& p : ShapeGeometry::offset(outline, edges[row])) {
+        ShapeGeometry::offset(outline, edges[row], buffers_->inner);
+        for (const Vec2& p : buffers_->inner) {
             buffers_->vertices.push_back(vertexAt(toScreen, p, tones[row], nullptr, {}));
         }
     }

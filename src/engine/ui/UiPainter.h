@@ -27,12 +27,18 @@ struct Texture;
 class UiPainter {
   public:
     /// `sprites` may be null: images then draw their plain shapes. `shapes` may be null: shapes are then
-    /// drawn anew each time.
+    /// drawn anew each time. A painter is kept from frame to frame, so that its buffers are reused.
     UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache* sprites,
               ShapeCache* shapes = nullptr);
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    void setSprites(TextureCache* sprites) { sprites_ = sprites; }
+    /// Starts drawing: the renderer's blend mode and clip are kept for `end`, which puts them back.
+    void begin();
+    void end();
 
     /// Pixels per canvas unit of the canvas being drawn (text is rasterised at this size).
     void setCanvasScale(float scale) { canvasScale_ = scale; }
@@ -45,6 +51,9 @@ class UiPainter {
     void fillPolygon(const UiFrame& frame, std::vector<Vec2> points, Color color);
     /// Width of one line of `text` as `style` would set it, in canvas units.
     float measureLine(const Text& style, std::string_view text);
+    /// Where a caret stands at each character boundary of one line of `line` as `style` sets it, in
+    /// canvas units from the line's left edge.
+    std::vector<float> caretStops(const Text& style, std::string_view line);
 
     /// Limits drawing to `screenRect` (within any limit already set) until the matching `popClip`.
     void pushClip(const UiRect& screenRect);

@@ -7,6 +7,9 @@
 /// The options of the three date-of-birth drop-downs.
 namespace DateOfBirth {
 
+/// How many years back the year list opens: about the age of most players.
+inline constexpr int kLikelyAge = 20;
+
 /// "1" … "31", "30" for April, June, September and November; February has 29 days when `yearCaption`
 /// reads as a whole number divisible by 4 and 28 otherwise. `month` is 0-based.
 std::vector<std::string> dayList(int month, std::string_view yearCaption);

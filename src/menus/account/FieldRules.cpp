@@ -40,6 +40,20 @@ Outcome byLength(bool passed, bool empty, const char* emptyText, const char* fai
 
 }  // namespace
 
+std::string_view trimBlanks(std::string_view text) {
+    constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+    const auto blankAtFront = [&] {
+        return !text.empty() &&
+               (text.front() == ' ' || text.front() == '\t' || text.starts_with(kNoBreakSpace));
+    };
+    const auto blankAtBack = [&] {
+        return !text.empty() && (text.back() == ' ' || text.back() == '\t' || text.ends_with(kNoBreakSpace));
+    };
+    while (blankAtFront()) text.remove_prefix(text.front() == '\xC2' ? kNoBreakSpace.size() : 1);
+    while (blankAtBack()) text.remove_suffix(text.back() == '\xA0' ? kNoBreakSpace.size() : 1);
+    return text;
+}
+
 bool validateEmail(const std::optional<std::string>& email) {
     return email && emailPattern().matchesWhole(*email);
 }

@@ -31,6 +31,10 @@ struct Outcome {
 /// field last stored it; only the confirmation rule reads it.
 Outcome check(Rule rule, std::string_view text, const std::optional<std::string>& password);
 
+/// `text` without the blanks before and after it (spaces, tabs, no-break spaces) that a phone's keyboard
+/// adds on its own.
+std::string_view trimBlanks(std::string_view text);
+
 /// The account e-mail pattern, matched against the whole text.
 bool validateEmail(const std::optional<std::string>& email);
 

@@ -49,37 +49,50 @@ void InputFiendValue::onDisable() {
     }
 }
 
-void InputFiendValue::onEndEdit(const std::string& text) {
+void InputFiendValue::onEndEdit(const std::string& typed) {
     struct TextKind {
         bool set;
         Rule rule;
         std::optional<std::string>& value;
+        bool trimmed;  ///< blanks around names and addresses are never meant
     };
     const TextKind kinds[] = {
-        {PassField, Rule::LoginPassword, APIManager::login_password},
-        {EmailField, Rule::LoginEmail, APIManager::login_email},
-        {fnameField, Rule::FirstName, APIManager::reg_fname},
-        {lnameField, Rule::LastName, APIManager::reg_lname},
-        {usernameField, Rule::UserName, APIManager::reg_username},
-        {remailField, Rule::RegistrationEmail, APIManager::reg_email},
-        {phoneField, Rule::Phone, APIManager::reg_phone},
-        {addressField, Rule::Address, APIManager::reg_address},
-        {rpassField, Rule::Password, APIManager::reg_pass},
-        {rcpassField, Rule::PasswordConfirmation, APIManager::reg_cpass},
+        {PassField, Rule::LoginPassword, APIManager::login_password, false},
+        {EmailField, Rule::LoginEmail, APIManager::login_email, true},
+        {fnameField, Rule::FirstName, APIManager::reg_fname, true},
+        {lnameField, Rule::LastName, APIManager::reg_lname, true},
+        {usernameField, Rule::UserName, APIManager::reg_username, true},
+        {remailField, Rule::RegistrationEmail, APIManager::reg_email, true},
+        {phoneField, Rule::Phone, APIManager::reg_phone, false},
+        {addressField, Rule::Address, APIManager::reg_address, false},
+        {rpassField, Rule::Password, APIManager::reg_pass, false},
+        {rcpassField, Rule::PasswordConfirmation, APIManager::reg_cpass, false},
     };
     for (const TextKind& kind : kinds) {
         if (!kind.set) continue;
+        const std::string text(kind.trimmed ? FieldRules::trimBlanks(typed) : std::string_view(typed));
+        // The field shows what is sent.
+        if (currentFiend && text != typed) currentFiend->setText(text);
         const FieldRules::Outcome outcome = FieldRules::check(kind.rule, text, APIManager::reg_pass);
         if (outcome.message) setMessage(*outcome.message);
         if (outcome.passed && APIManager::insta) {
+            // An answer counts only while the field still holds the value it was asked about: a slow
+            // answer for an earlier value says nothing of the current one.
             if (kind.rule == Rule::UserName)
-                startTask(
-                    APIManager::insta->checkUserName(text, [this](bool free) { usernameCallback(free); }));
+                startTask(APIManager::insta->checkUserName(text, [this, text](bool free) {
+                    if (holds(text)) usernameCallback(free);
+                }));
             if (kind.rule == Rule::RegistrationEmail)
-                startTask(APIManager::insta->checkEmail(text, [this](bool free) { emailCallback(free); }));
+                startTask(APIManager::insta->checkEmail(text, [this, text](bool free) {
+                    if (holds(text)) emailCallback(free);
+                }));
         }
         kind.value = text;
     }
+}
+
+bool InputFiendValue::holds(const std::string& value) const {
+    return currentFiend && FieldRules::trimBlanks(currentFiend->text()) == value;
 }
 
 void InputFiendValue::onValueEditChange(const std::string& /*text*/) {

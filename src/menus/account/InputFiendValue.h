@@ -60,6 +60,8 @@ class InputFiendValue : public engine::Component {
 
   private:
     void setMessage(const std::string& message);
+    /// Whether the field's text, blanks aside, is `value` now.
+    bool holds(const std::string& value) const;
     /// Stores the drop-down's selected option into the values its flags name; with `withMessages`
     /// an option without text shows its flag's message instead.
     void takeDropdownValue(bool withMessages);

@@ -136,7 +136,10 @@ void OnlineUIManager::overidePlayBtn() {
 
 void OnlineUIManager::LoadYearsDropDown() {
     if (!YearDD || !MonthDD || !DayDD) return;
-    YearDD->setOptions(DateOfBirth::yearList(MinYear, DateOfBirth::currentYear()));
+    const int thisYear = DateOfBirth::currentYear();
+    YearDD->setOptions(DateOfBirth::yearList(MinYear, thisYear));
+    // The list starts at its first year, but opens where most players find theirs.
+    YearDD->setLikelyOption(thisYear - DateOfBirth::kLikelyAge - MinYear);
     MonthDD->setValue(0);
     DayDD->setOptions(GetDayList(MonthDD->value()));
 }

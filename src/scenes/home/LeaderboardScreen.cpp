@@ -53,6 +53,8 @@ engine::Text& cell(GameObject& row, const char* name, const Column& column, cons
     text.rect.setAnchoredPosition({column.left, 0.0f});
     text.rect.setSizeDelta({column.width, 0.0f});
     text.part.setWrap(false);
+    // A long name (up to 30 characters) or a large count stays in its own column.
+    text.part.setShrinkToFit(true);
     return text.part;
 }
 

@@ -94,11 +94,16 @@ void buildMessageOverlays(engine::Scene& scene) {
     auto box = UiFactory::image(messageLayer, "MessageBox", "ui/msgbox");
     box.rect.place(Anchor::kCenter, {}, {1000.0f, 560.0f});
     box.part.setPreserveAspect(false);
+    // The text keeps clear of the close button on both sides, so that it stays centred, and any message
+    // fits: a long one (a refused registration lists every field) is drawn smaller.
+    constexpr float kCloseSize = 120.0f, kCloseInset = 10.0f;
+    constexpr float kTextSide = kCloseSize + kCloseInset + 10.0f;
     auto info = UiFactory::text(box.object, "infoText", "", Theme::kBodySize + 4.0f, kInkOnLight);
-    info.rect.stretch({80.0f, 70.0f}, {80.0f, 100.0f});
+    info.rect.stretch({kTextSide, 60.0f}, {kTextSide, 80.0f});
     info.part.setBold(true);
-    closeButton(manager, box.object, messageLayer, "msgBoxPanel", Anchor::kTopRight, {-10.0f, -10.0f},
-                120.0f);
+    info.part.setShrinkToFit(true);
+    closeButton(manager, box.object, messageLayer, "msgBoxPanel", Anchor::kTopRight,
+                {-kCloseInset, -kCloseInset}, kCloseSize);
     manager.msgBoxPanel = &messageLayer;
     manager.infoText = &info.part;
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -81,10 +83,12 @@ void buildRegistrationPanel(GameObject& parent, OnlineUIManager& manager) {
          100,
          {kRight, row(1)},
          &InputFiendValue::remailField},
+        // The phone takes what is typed, separators included: the rule says when it is no 11-digit
+        // number, while dropping characters could turn a wrong number into another valid one.
         {"phoneField",
          "Phone (11 digits)",
-         ContentType::IntegerNumber,
-         11,
+         ContentType::Standard,
+         32,
          {kLeft, row(2)},
          &InputFiendValue::phoneField},
         {"addressField",
@@ -107,12 +111,17 @@ void buildRegistrationPanel(GameObject& parent, OnlineUIManager& manager) {
          &InputFiendValue::rcpassField},
     };
     std::vector<InputFiendValue*> fields;
-    for (const TextField& spec : textFields) {
+    const auto addTextField = [&](const TextField& spec) {
         InputFiendValue& field = AccountCard::field(card, spec.name, spec.placeholder, spec.type, spec.limit,
                                                     spec.position, kColumn);
         field.*spec.flag = true;
         fields.push_back(&field);
-    }
+    };
+    // Tab follows the order of building: the rows above the drop-downs, the drop-downs, the passwords.
+    const auto passwords =
+        std::find_if(std::begin(textFields), std::end(textFields),
+                     [](const TextField& spec) { return spec.flag == &InputFiendValue::rpassField; });
+    std::for_each(std::begin(textFields), passwords, addTextField);
 
     AccountCard::caption(card, "StateCaption", "State", {kLeft, row(3) + 44.0f}, kColumn);
     dropdownField(card, "stateField", states(), {kLeft, row(3)}, kColumn).stateField = true;
@@ -137,6 +146,7 @@ void buildRegistrationPanel(GameObject& parent, OnlineUIManager& manager) {
     manager.YearDD->setOptions(DateOfBirth::yearList(manager.MinYear, DateOfBirth::currentYear()));
     manager.MonthDD->addValueChangedListener([&manager](int) { manager.DayReset(); });
     manager.YearDD->addValueChangedListener([&manager](int) { manager.DayReset(); });
+    std::for_each(passwords, std::end(textFields), addTextField);
 
     auto submit = UiFactory::button(card, "userRegiSubmitBtn", "Register", engine::ButtonStyle::Primary);
     submit.rect.place(Anchor::kBottom, {0.0f, 30.0f}, {560.0f, Theme::kButtonHeight});

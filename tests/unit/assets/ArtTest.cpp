@@ -10,11 +10,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/Regex.h"
 
 namespace {
 
@@ -157,25 +158,23 @@ TEST_F(ArtTest, ManifestHoldsEverySetTheGameShows) {
 // nanosvg skips what it does not know without a word, and drops a gradient used before its definition:
 // such a file would load and quietly lose parts of the picture.
 TEST_F(ArtTest, EveryFileUsesOnlyWhatTheLoaderDraws) {
-    const std::regex unsupported(R"(<(text|use|symbol|filter|mask|clipPath|pattern|image|style)[\s>/])");
-    const std::regex definition(R"(<(linearGradient|radialGradient)[^>]*\sid="([^"]+)\")");
-    const std::regex reference(R"(url\(#([^)]+)\))");
+    const engine::Regex unsupported(R"(<(text|use|symbol|filter|mask|clipPath|pattern|image|style)[\s>/])");
+    const engine::Regex definition(R"(<(linearGradient|radialGradient)[^>]*\sid="([^"]+)\")");
+    const engine::Regex reference(R"(url\(#([^)]+)\))");
     for (const auto& [name, sprite] : sprites_) {
         const std::filesystem::path path = kArtRoot / sprite.file;
         ASSERT_TRUE(std::filesystem::exists(path)) << name << ": " << sprite.file;
         EXPECT_LT(std::filesystem::file_size(path), 40u * 1024u) << name;
         const std::string text = readText(path);
-        EXPECT_FALSE(std::regex_search(text, unsupported)) << name << " uses an element the loader ignores";
+        EXPECT_TRUE(unsupported.findAll(text).empty()) << name << " uses an element the loader ignores";
 
         std::map<std::string, size_t> definedAt;
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), definition);
-             it != std::sregex_iterator(); ++it)
-            definedAt.emplace((*it)[2].str(), it->position());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), reference);
-             it != std::sregex_iterator(); ++it) {
-            const auto found = definedAt.find((*it)[1].str());
-            EXPECT_TRUE(found != definedAt.end() && found->second < static_cast<size_t>(it->position()))
-                << name << " paints with #" << (*it)[1] << " before defining it";
+        for (const engine::Regex::Match& match : definition.findAll(text))
+            definedAt.emplace(match.groups[1], match.position);
+        for (const engine::Regex::Match& match : reference.findAll(text)) {
+            const auto found = definedAt.find(match.groups[0]);
+            EXPECT_TRUE(found != definedAt.end() && found->second < match.position)
+                << name << " paints with #" << match.groups[0] << " before defining it";
         }
     }
 }

@@ -131,24 +131,27 @@ TEST_F(PreferenceStoreRecovery, WhatSQLiteCanStillReadIsKept) {
     }
 }
 
-/// The write-ahead log another database with smaller pages leaves while it is open.
-std::string foreignLog(const fs::path& folder) {
-    const fs::path other = folder / "other.sqlite";
+/// The write-ahead log another database with pages of `pageSize` leaves while it is open.
+std::string foreignLog(const fs::path& folder, int pageSize) {
+    const fs::path other = folder / ("other-" + std::to_string(pageSize) + ".sqlite");
     sqlite3* db = nullptr;
     sqlite3_open(other.c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA page_size = 1024; PRAGMA journal_mode = WAL; CREATE TABLE t (x);"
-                 "INSERT INTO t VALUES (randomblob(3000));",
-                 nullptr, nullptr, nullptr);
+    const std::string sql = "PRAGMA page_size = " + std::to_string(pageSize) +
+                            "; PRAGMA journal_mode = WAL; CREATE TABLE t (x);"
+                            "INSERT INTO t VALUES (randomblob(3000));";
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     std::string log = contents(fs::path(other.string() + "-wal"));
     sqlite3_close(db);
     return log;
 }
 
 TEST_F(PreferenceStoreRecovery, AStrayWriteAheadLogDoesNotCostTheStoreItsEntries) {
-    const std::pair<const char*, std::string> logs[] = {{"random bytes", randomBytes(8 * kPageSize, 4)},
-                                                        {"another database's", foreignLog(folder.path())}};
+    const std::pair<const char*, std::string> logs[] = {
+        {"random bytes", randomBytes(8 * kPageSize, 4)},
+        {"another database's with smaller pages", foreignLog(folder.path(), 1024)},
+        {"another database's with pages of the same size", foreignLog(folder.path(), kPageSize)}};
     ASSERT_GT(logs[1].second.size(), 1024u);
+    ASSERT_GT(logs[2].second.size(), static_cast<std::size_t>(kPageSize));
     for (const auto& [kind, bytes] : logs) {
         SCOPED_TRACE(kind);
         fs::remove(file);
@@ -158,15 +161,88 @@ TEST_F(PreferenceStoreRecovery, AStrayWriteAheadLogDoesNotCostTheStoreItsEntries
         auto store = open();
         EXPECT_EQ(entriesOf(*store), written);
         EXPECT_TRUE(store->set("after", "1"));
-        log.takeLines();
+        EXPECT_LE(log.takeLines().size(), 1u);
+        EXPECT_FALSE(fs::exists(folder / "preferences.sqlite.damaged")) << "the store itself was sound";
     }
     EXPECT_EQ(contents(folder / "preferences.sqlite-wal.damaged"), logs[1].second);
+    EXPECT_EQ(contents(folder / "preferences.sqlite-wal.damaged-2"), logs[2].second);
 }
 
-TEST_F(PreferenceStoreRecovery, APlaceThatCannotHoldAStoreStillFails) {
+TEST_F(PreferenceStoreRecovery, ADamagedHeaderOrRootPageCostsOnlyWhatWasOnIt) {
+    struct Case {
+        const char* damage;
+        std::size_t at;
+        std::size_t length;
+    };
+    // The table is the first thing a store creates, so page 2 is its root.
+    for (const Case& c : {Case{"header", 0, 100}, Case{"root page", kPageSize, kPageSize},
+                          Case{"header and root page", 0, 2 * kPageSize}}) {
+        SCOPED_TRACE(c.damage);
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        const Entries written = writeManyEntries(file);
+        overwrite(file, c.at, randomBytes(c.length, 5));
+
+        auto store = open();
+        EXPECT_EQ(entriesOf(*store), written);
+        EXPECT_TRUE(store->set("after", "1"));
+        expectOneLineNaming(folder / "preferences.sqlite.damaged");
+    }
+}
+
+// Each of these opens as a database with a preferences table, yet no write to it could ever succeed,
+// or not as the store means it.
+TEST_F(PreferenceStoreRecovery, AForeignTableIsSetAsideWithTheRowsItHeld) {
+    constexpr char kOurs[] =
+        "CREATE TABLE preferences (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);";
+    constexpr char kRows[] = "INSERT INTO preferences (name, value) VALUES ('tnc', '1'), ('Sound', '0');";
+    struct Shape {
+        const char* what;
+        std::string sql;  ///< makes the table and fills it
+    };
+    const Shape shapes[] = {
+        {"an extra column without a default",
+         "CREATE TABLE preferences (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL, owner TEXT NOT "
+         "NULL);"
+         "INSERT INTO preferences VALUES ('tnc', '1', 'x'), ('Sound', '0', 'x');"},
+        {"a check",
+         "CREATE TABLE preferences (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL CHECK (length(value) "
+         "< 3));" +
+             std::string(kRows)},
+        {"a trigger",
+         kOurs + std::string(kRows) +
+             "CREATE TRIGGER refuse BEFORE INSERT ON preferences BEGIN SELECT RAISE(ABORT, 'no'); END;"},
+        {"another application's mark", kOurs + std::string(kRows) + "PRAGMA application_id = 7;"},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, shape.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        auto store = open();
+        EXPECT_EQ(entriesOf(*store), (Entries{{"Sound", "0"}, {"tnc", "1"}}));
+        EXPECT_TRUE(store->set("Sound", "1")) << store->lastError();
+        EXPECT_TRUE(store->set("name", "a longer value")) << store->lastError();
+        expectOneLineNaming(folder / "preferences.sqlite.damaged");
+    }
+}
+
+TEST_F(PreferenceStoreRecovery, AFolderInTheWayIsSetAsideButAPlaceThatCannotHoldAStoreStillFails) {
     fs::create_directory(file);
-    EXPECT_THROW(open(), engine::PreferenceStoreError);
-    EXPECT_TRUE(fs::is_directory(file)) << "nothing was moved";
+    std::ofstream(file / "inside") << "kept";
+    auto store = open();
+    EXPECT_TRUE(store->set("tnc", "1"));
+    EXPECT_EQ(contents(folder / "preferences.sqlite.damaged" / "inside"), "kept");
+    expectOneLineNaming(folder / "preferences.sqlite.damaged");
+
+    std::ofstream(folder / "plain-file") << "not a folder";
+    EXPECT_THROW(engine::openPreferenceStoreRecovering(folder / "plain-file" / "preferences.sqlite", log),
+                 engine::PreferenceStoreError);
+    EXPECT_EQ(contents(folder / "plain-file"), "not a folder") << "nothing was moved";
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(PreferenceStore, RefusesFilesItCannotUse) {
     using Cause = PreferenceStoreError::Cause;
     const std::pair<const char*, Cause> cases[] = {{"garbage.sqlite", Cause::Damaged},
                                                    {"plain-file/prefs.sqlite", Cause::Unusable},
-                                                   {"a-folder", Cause::Unusable},
+                                                   {"a-folder", Cause::Damaged},
                                                    {"foreign.sqlite", Cause::Damaged}};
     for (const auto& [name, cause] : cases) {
         SCOPED_TRACE(name);

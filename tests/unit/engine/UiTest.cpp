@@ -1013,6 +1013,102 @@ TEST_F(UiFixture, TabMovesBetweenTheFieldsAPersonCanReachAndEnterSubmits) {
     EXPECT_TRUE(first.part.focused());
 }
 
+TEST_F(UiFixture, ADropdownTakesTheKeyboardFromTabAndChoosesWithArrowsEnterAndTyping) {
+    auto name = UiFactory::inputField(*canvas, "Name", "Name");
+    name.rect.place(Anchor::kCenter, {0, 300}, {700, 96});
+    std::vector<std::string> years;
+    for (int year = 1901; year <= 2026; ++year) years.push_back(std::to_string(year));
+    auto year = UiFactory::dropdown(*canvas, "YearDD", years);
+    year.rect.place(Anchor::kCenter, {0, 150}, {400, 96});
+    auto month = UiFactory::dropdown(*canvas, "MonthDD", {"Jan", "Feb", "Mar", "Jun", "Jul"});
+    month.rect.place(Anchor::kCenter, {0, 0}, {400, 96});
+    std::vector<int> picked;
+    year.part.addValueChangedListener([&](int index) { picked.push_back(index); });
+
+    click(centerOf(name.object));
+    pressKey(ui(), SDLK_TAB);
+    EXPECT_TRUE(year.part.focused());
+    EXPECT_EQ(ui().focusedField(), nullptr) << "the field's edit ended";
+    pressKey(ui(), SDLK_TAB);
+    EXPECT_TRUE(month.part.focused());
+    pressKey(ui(), SDLK_TAB, KMOD_LSHIFT);
+    ASSERT_TRUE(year.part.focused());
+
+    pressKey(ui(), SDLK_DOWN);
+    pressKey(ui(), SDLK_UP);
+    pressKey(ui(), SDLK_UP);  // already at the first option: nothing changes
+    EXPECT_EQ(picked, (std::vector<int>{1, 0}));
+
+    // Digits typed in quick succession spell a year; after a pause they start again.
+    for (SDL_Keycode digit : {SDLK_1, SDLK_9, SDLK_9, SDLK_0}) pressKey(ui(), digit);
+    EXPECT_EQ(year.part.shownOption(), "1990");
+    frames(90);
+    for (SDL_Keycode digit : {SDLK_2, SDLK_KP_0, SDLK_0, SDLK_7}) pressKey(ui(), digit);
+    EXPECT_EQ(year.part.shownOption(), "2007");
+
+    // Enter opens the list at the selection, Escape closes the list only, a second Escape the focus.
+    pressKey(ui(), SDLK_RETURN);
+    ASSERT_TRUE(year.part.expanded());
+    EXPECT_TRUE(ui().isVisible(*scene().find("YearDDList/Option(106)")));
+    pressKey(ui(), SDLK_DOWN);
+    EXPECT_TRUE(year.part.expanded()) << "the open list follows the arrows";
+    EXPECT_EQ(year.part.shownOption(), "2008");
+    pressKey(ui(), SDLK_ESCAPE);
+    EXPECT_FALSE(year.part.expanded());
+    EXPECT_TRUE(year.part.focused());
+    pressKey(ui(), SDLK_ESCAPE);
+    EXPECT_FALSE(year.part.focused());
+
+    // Letters find an option by its name; Tab from an open list closes it.
+    click(centerOf(month.object));
+    ASSERT_TRUE(month.part.expanded());
+    EXPECT_TRUE(month.part.focused());
+    pressKey(ui(), SDLK_j);
+    pressKey(ui(), SDLK_u);
+    pressKey(ui(), SDLK_l);
+    EXPECT_EQ(month.part.shownOption(), "Jul");
+    pressKey(ui(), SDLK_TAB);
+    EXPECT_FALSE(month.part.expanded());
+    EXPECT_TRUE(name.part.focused());
+}
+
+TEST_F(UiFixture, ADropdownStillOnItsFirstOptionOpensAtTheLikelyOne) {
+    std::vector<std::string> years;
+    for (int year = 1901; year <= 2026; ++year) years.push_back(std::to_string(year));
+    auto year = UiFactory::dropdown(*canvas, "YearDD", years);
+    year.rect.place(Anchor::kCenter, {0, 150}, {400, 96});
+    year.part.setLikelyOption(105);
+
+    ASSERT_EQ(ui().tap(year.object), std::nullopt);
+    EXPECT_TRUE(ui().isVisible(*scene().find("YearDDList/Option(105)")));
+    EXPECT_FALSE(ui().isVisible(*scene().find("YearDDList/Option(0)")));
+    EXPECT_EQ(year.part.shownOption(), "1901") << "the selection stays";
+    year.part.hide();
+
+    // Once a year is chosen, the list opens there.
+    year.part.setValue(10);
+    ASSERT_EQ(ui().tap(year.object), std::nullopt);
+    EXPECT_TRUE(ui().isVisible(*scene().find("YearDDList/Option(10)")));
+    EXPECT_FALSE(ui().isVisible(*scene().find("YearDDList/Option(105)")));
+}
+
+TEST_F(UiFixture, ARightToLeftNameInAFieldTakesItsCaretFromTheRight) {
+    auto name = UiFactory::inputField(*canvas, "Name", "Name");
+    name.rect.place(Anchor::kCenter, {0, 0}, {900, 96});
+    const std::string shalom = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+    ASSERT_EQ(ui().typeText(name.object, shalom, false), std::nullopt);
+    draw();
+    const UiRect text = ui().frameOf(*scene().find("Name/Text"))->screenBounds();
+    const float width = ui().textRasterizer().lastRaster(*name.part.textComponent()).size.x;
+    ASSERT_GT(width, 20.0f);
+
+    // The first letter is drawn at the right end of the word, the last at the left.
+    click({text.min.x + width - 2.0f, text.center().y});
+    EXPECT_EQ(name.part.caret(), 0u);
+    click({text.min.x + 1.0f, text.center().y});
+    EXPECT_EQ(name.part.caret(), shalom.size());
+}
+
 TEST_F(UiFixture, AControlWithADisabledSpriteShowsItOnlyWhileItCannotBePressed) {
     auto tab = UiFactory::image(*canvas, "Tab", "ui/tab");
     auto& button = tab.object.addComponent<Button>();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads/AdServer.h"
@@ -9,9 +11,12 @@
 #include "engine/platform/LinkOpener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextRasterizer.h"
+#include "engine/ui/Ui.h"
 #include "menus/overlays/LocalAnimation.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
+#include "server/SignupAnswer.h"
 #include "support/FakeLinkHandler.h"
 #include "support/GameSceneFixture.h"
 
@@ -206,5 +211,57 @@ TEST_F(MessageOverlays, AnElementWithoutRoundAnimNeverTurns) {
     frames(60);
     EXPECT_EQ(still.local().rotation, 0.0f);
 }
+
+/// The message box at one window size.
+class MessageBoxFit : public GameSceneFixture, public ::testing::WithParamInterface<std::pair<int, int>> {
+  protected:
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        start(0, GetParam().first, GetParam().second);
+        frames(1);
+    }
+    engine::Ui& ui() { return engine->ui(); }
+    engine::UiRect bounds(const std::string& name) { return ui().frameOf(object(name))->screenBounds(); }
+    void show(const std::string& message) {
+        MessageManager::insta->showMessageBox(message);
+        frames(1);
+        ui().draw(engine->renderer().sdl(), &engine->renderer().textures());
+    }
+    static float area(const engine::UiRect& rect) { return rect.size.x * rect.size.y; }
+};
+
+TEST_P(MessageBoxFit, TheRefusalOfAnEmptyRegistrationStaysInsideTheBoxClearOfTheCloseButton) {
+    const std::string refusal = SignupAnswer::refusalText(
+        R"({"message":"The given data was invalid.","errors":{)"
+        R"("first_name":["The first name field is required."],"last_name":["The last name field is required."],)"
+        R"("user_name":["The user name field is required."],"email":["The email field is required."],)"
+        R"("phone_number":["The phone number field is required."],"address":["The address field is required."],)"
+        R"("state":["The state field is required."],"dob":["The dob field is required."],)"
+        R"("password":["The password field is required."]}})");
+    ASSERT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 9) << refusal;
+    const engine::Text& info = *MessageManager::insta->infoText;
+    for (const std::string& message : {std::string("Login Successful"), refusal}) {
+        show(message);
+        const engine::UiRect text = bounds("infoText");
+        const engine::TextRasterizer::Raster drawn = ui().textRasterizer().lastRaster(info);
+        ASSERT_NE(drawn.texture, nullptr);
+        EXPECT_LE(drawn.size.y, text.size.y + 1.0f) << message;
+        EXPECT_LE(drawn.size.x, text.size.x + 1.0f) << message;
+        EXPECT_EQ(area(bounds("closeMenu(msgBoxPanel)").intersection(text)), 0.0f)
+            << "the close button covers no text";
+        EXPECT_FLOAT_EQ(area(bounds("MessageBox").intersection(text)), area(text))
+            << "the text lies inside the box";
+    }
+    // At its full size the refusal would run out of the box.
+    const engine::UiRect text = bounds("infoText");
+    const float scale = text.size.x / ui().frameOf(info.gameObject())->rect.size.x;
+    EXPECT_GT(ui().textRasterizer().wrappedHeight(refusal, static_cast<int>(info.fontSize() * scale), true,
+                                                  static_cast<int>(text.size.x)),
+              text.size.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, MessageBoxFit,
+                         ::testing::Values(std::pair{1280, 720}, std::pair{800, 600}, std::pair{1920, 1080},
+                                           std::pair{720, 1280}, std::pair{2560, 1080}));
 
 }  // namespace

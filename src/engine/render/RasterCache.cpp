@@ -1,0 +1,156 @@
+#include "engine/render/RasterCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/DebugLog.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A raster file: this header, then height rows of width ARGB8888 pixels, nothing else.
+struct Header {
+    std::array<char, 8> magic{'k', 'u', 'r', 'a', 's', 't', 'e', 'r'};
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+constexpr const char* kExtension = ".raster";
+
+std::uint64_t fnv1a(std::uint64_t hash, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= bytes[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::uintmax_t pixelBytes(PixelSize size) {
+    return static_cast<std::uintmax_t>(size.width) * static_cast<std::uintmax_t>(size.height) * 4u;
+}
+
+}  // namespace
+
+RasterCache::RasterCache(std::filesystem::path folder, std::uintmax_t byteBudget)
+    : folder_(std::move(folder)), byteBudget_(byteBudget) {}
+
+fs::path RasterCache::fileFor(std::string_view svg, PixelSize size) const {
+    std::uint64_t hash = 14695981039346656037ull;
+    hash = fnv1a(hash, svg.data(), svg.size());
+    const int sizes[2] = {size.width, size.height};
+    hash = fnv1a(hash, sizes, sizeof sizes);
+    // Another rasteriser may draw the same text otherwise.
+    const SDL_version* image = IMG_Linked_Version();
+    const int version[3] = {image->major, image->minor, image->patch};
+    hash = fnv1a(hash, version, sizeof version);
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d%s", static_cast<unsigned long long>(hash), size.width,
+                  size.height, kExtension);
+    return folder_ / name;
+}
+
+SdlSurface RasterCache::load(std::string_view svg, PixelSize size) const {
+    if (size.width < 1 || size.height < 1) return nullptr;
+    const fs::path file = fileFor(svg, size);
+    std::error_code error;
+    if (fs::file_size(file, error) != sizeof(Header) + pixelBytes(size) || error) return nullptr;
+    std::ifstream in(file, std::ios::binary);
+    Header header;
+    const Header expected;
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) || header.magic != expected.magic ||
+        header.width != static_cast<std::uint32_t>(size.width) ||
+        header.height != static_cast<std::uint32_t>(size.height))
+        return nullptr;
+    SdlSurface raster(
+        SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!raster) return nullptr;
+    auto* row = static_cast<char*>(raster->pixels);
+    const std::streamsize rowBytes = static_cast<std::streamsize>(size.width) * 4;
+    for (int y = 0; y < size.height; ++y, row += raster->pitch) {
+        if (!in.read(row, rowBytes)) return nullptr;
+    }
+    return raster;
+}
+
+bool RasterCache::store(std::string_view svg, PixelSize size, const SDL_Surface& raster, DebugLog& log) {
+    if (raster.w < 1 || raster.h < 1 || raster.w != size.width || raster.h != size.height) return false;
+    SdlSurface converted;
+    const SDL_Surface* pixels = &raster;
+    if (raster.format->format != SDL_PIXELFORMAT_ARGB8888) {
+        converted.reset(
+            SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(&raster), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!converted) return false;
+        pixels = converted.get();
+    }
+    std::error_code error;
+    fs::create_directories(folder_, error);
+    const fs::path file = fileFor(svg, {raster.w, raster.h});
+    // Written whole under another name first, so that a reader never meets half a raster.
+    fs::path partial = file;
+    partial += ".part" + std::to_string(getpid());
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        Header header;
+        header.width = static_cast<std::uint32_t>(raster.w);
+        header.height = static_cast<std::uint32_t>(raster.h);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        const auto* row = static_cast<const char*>(pixels->pixels);
+        for (int y = 0; y < raster.h && out; ++y, row += pixels->pitch)
+            out.write(row, std::streamsize{raster.w} * 4);
+        out.close();
+        if (!out) {
+            fs::remove(partial, error);
+            log.write("raster cache: cannot write " + file.string());
+            return false;
+        }
+    }
+    fs::rename(partial, file, error);
+    if (error) {
+        fs::remove(partial, error);
+        log.write("raster cache: cannot write " + file.string());
+        return false;
+    }
+    keepWithinBudget();
+    return true;
+}
+
+void RasterCache::keepWithinBudget() {
+    struct Kept {
+        fs::path file;
+        fs::file_time_type written;
+        std::uintmax_t bytes;
+    };
+    std::vector<Kept> kept;
+    std::uintmax_t total = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
+        if (entry.path().extension() != kExtension) continue;
+        std::error_code ignored;
+        const std::uintmax_t bytes = entry.file_size(ignored);
+        if (ignored) continue;
+        kept.push_back({entry.path(), entry.last_write_time(ignored), bytes});
+        total += bytes;
+    }
+    if (total <= byteBudget_) return;
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.written < b.written; });
+    for (const Kept& oldest : kept) {
+        if (total <= byteBudget_) break;
+        if (fs::remove(oldest.file, error)) total -= oldest.bytes;
+    }
+}
+
+}  // namespace engine

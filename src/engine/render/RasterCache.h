@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "engine/render/SdlHandles.h"
+#include "engine/render/Texture.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+class DebugLog;
+
+/// Rasters of SVG pictures kept on disk, so that a restart shows its first frame without rasterising
+/// again. A raster is found by a hash of the SVG's text, the pixel size and SDL_image's version, so an
+/// edited picture or another rasteriser never meets an old raster. The folder is kept within a byte
+/// budget, the least recently written rasters going first. A file that cannot be read back as a raster of
+/// the size asked for is ignored (and replaced), never trusted.
+class RasterCache {
+  public:
+    static constexpr std::uintmax_t kByteBudget = 96u * 1024 * 1024;
+
+    /// The folder is made when the first raster is stored.
+    explicit RasterCache(std::filesystem::path folder, std::uintmax_t byteBudget = kByteBudget);
+
+    /// The kept raster of `svg` at `size` (ARGB8888), or nullptr.
+    SdlSurface load(std::string_view svg, PixelSize size) const;
+    /// Keeps `raster`, the picture of `svg` at `size`; false (logged) when it cannot be written, or when
+    /// the raster is not of that size.
+    bool store(std::string_view svg, PixelSize size, const SDL_Surface& raster, DebugLog& log);
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+  private:
+    std::filesystem::path fileFor(std::string_view svg, PixelSize size) const;
+    void keepWithinBudget();
+
+    std::filesystem::path folder_;
+    std::uintmax_t byteBudget_;
+};
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/platform/DebugLog.h"
+#include "engine/render/ArtManifest.h"
+#include "engine/render/RasterCache.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "support/TempFolder.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="2"/>)";
+
+/// A 4 × 2 raster whose pixels differ, some of them see-through.
+SdlSurface raster(Uint32 first = 0x80FF0000) {
+    SdlSurface made(SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888));
+    auto* pixels = static_cast<Uint32*>(made->pixels);
+    for (int i = 0; i < 8; ++i) pixels[i] = first + static_cast<Uint32>(i) * 0x01010101u;
+    return made;
+}
+
+std::vector<Uint32> pixelsOf(const SDL_Surface& surface) {
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < surface.h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) + y * surface.pitch);
+        pixels.insert(pixels.end(), row, row + surface.w);
+    }
+    return pixels;
+}
+
+std::vector<std::filesystem::path> rastersIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path());
+    return files;
+}
+
+struct RasterCacheTest : ::testing::Test {
+    TempFolder folder;
+    DebugLog log;
+    void SetUp() override { log.setEcho(false); }
+};
+
+}  // namespace
+
+TEST_F(RasterCacheTest, AStoredRasterComesBackWholeAfterARestartOnlyForItsTextAndSize) {
+    const SdlSurface original = raster();
+    ASSERT_TRUE(RasterCache(folder / "rasters").store(kSvg, {4, 2}, *original, log));
+
+    const RasterCache restarted(folder / "rasters");
+    const SdlSurface kept = restarted.load(kSvg, {4, 2});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(pixelsOf(*kept), pixelsOf(*original)) << "see-through pixels keep their alpha";
+    EXPECT_FALSE(restarted.load(kSvg, {8, 4})) << "another size";
+    EXPECT_FALSE(restarted.load(kSvg + " ", {4, 2})) << "an edited picture";
+    EXPECT_FALSE(restarted.load(kSvg, {0, 0}));
+}
+
+TEST_F(RasterCacheTest, ARasterOfAnotherSizeIsNotStoredAndABrokenFileIsIgnoredThenReplaced) {
+    RasterCache cache(folder.path());
+    EXPECT_FALSE(cache.store(kSvg, {8, 4}, *raster(), log));
+    EXPECT_TRUE(rastersIn(folder.path()).empty());
+
+    ASSERT_TRUE(cache.store(kSvg, {4, 2}, *raster(), log));
+    const std::filesystem::path file = rastersIn(folder.path()).at(0);
+    for (const std::string& broken : {std::string("short"), std::string(16 + 32, 'x')}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << broken;
+        EXPECT_FALSE(cache.load(kSvg, {4, 2})) << broken.size() << " bytes";
+    }
+    ASSERT_TRUE(cache.store(kSvg, {4, 2}, *raster(0xFF00FF00), log));
+    ASSERT_TRUE(cache.load(kSvg, {4, 2}));
+    EXPECT_EQ(pixelsOf(*cache.load(kSvg, {4, 2})), pixelsOf(*raster(0xFF00FF00)));
+}
+
+TEST_F(RasterCacheTest, TheFolderStaysWithinItsBudgetTheOldestGoingFirst) {
+    constexpr std::uintmax_t kOneRaster = 16 + 4 * 2 * 4;
+    RasterCache cache(folder.path(), 2 * kOneRaster);
+    for (const char* text : {"<svg a/>", "<svg b/>", "<svg c/>"}) {
+        ASSERT_TRUE(cache.store(text, {4, 2}, *raster(), log));
+        // Written times apart, so that the order is the file system's to see.
+        for (const auto& file : rastersIn(folder.path())) {
+            std::filesystem::last_write_time(file,
+                                             std::filesystem::last_write_time(file) - std::chrono::hours(1));
+        }
+    }
+    EXPECT_EQ(rastersIn(folder.path()).size(), 2u);
+    EXPECT_FALSE(cache.load("<svg a/>", {4, 2}));
+    EXPECT_TRUE(cache.load("<svg c/>", {4, 2}));
+}
+
+TEST_F(RasterCacheTest, TheTextureCacheTakesAKeptRasterInsteadOfRasterising) {
+    std::ofstream(folder / "red.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="2">)"
+                                         R"(<rect width="4" height="2" fill="#ff0000"/></svg>)";
+    std::ofstream(folder / "manifest.toml") << "[sprites]\n\"red\" = { file = \"red.svg\", size = [4, 2] }\n";
+    Engine engine{1};
+    engine.log().setEcho(false);
+    engine.attachRenderer(
+        Renderer::headless({8, 8}, ArtManifest::load(folder / "manifest.toml", engine.log()), engine.log()));
+    TextureCache& textures = engine.renderer().textures();
+    textures.keepRastersIn(folder / "rasters");
+    ASSERT_TRUE(textures.sprite("red", {8, 4}));
+    ASSERT_EQ(rastersIn(folder / "rasters").size(), 1u) << "the raster made is kept";
+
+    // A kept raster stands for the picture: made green behind the cache's back, green is what is drawn.
+    std::string svg;
+    std::getline(std::ifstream(folder / "red.svg"), svg, '\0');
+    SdlSurface green(SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_FillRect(green.get(), nullptr, 0xFF00FF00);
+    ASSERT_TRUE(RasterCache(folder / "rasters").store(svg, {8, 4}, *green, engine.log()));
+    textures.release("red");
+    const TextureHandle drawn = textures.sprite("red", {8, 4});
+    ASSERT_TRUE(drawn);
+    SdlRenderer::pointer renderer = engine.renderer().sdl();
+    const SDL_Rect target{0, 0, 8, 4};
+    SDL_RenderCopy(renderer, drawn->sdl(), nullptr, &target);
+    const SdlSurface pixels = engine.renderer().readPixels();
+    EXPECT_EQ(static_cast<const Uint32*>(pixels->pixels)[0], 0xFF00FF00u);
+}
