@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "engine/platform/DebugLog.h"
 
@@ -16,18 +18,34 @@ std::runtime_error sdlFailure(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
 }
 
-/// The name of the OpenGL implementation behind `renderer` when it rasterises on the processor; empty for
-/// any other renderer.
-std::string openGlInSoftware(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0)
-        return {};
+/// Whether the machine has a graphics device OpenGL could draw with (a kernel render node, or NVIDIA's own
+/// driver); without one, OpenGL can only run on the processor, and asking it costs a context.
+bool hasGraphicsDevice() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidiactl", error);
+#else
+    return true;
+#endif
+}
+
+/// The name of the OpenGL implementation here when it rasterises on the processor; empty for any other
+/// (a graphics card, or no OpenGL at all). Asked of a hidden window of its own, so that the game's window
+/// never becomes an OpenGL window only to be drawn in software: it would keep the cost of one.
+std::string openGlInSoftware() {
+    const SdlWindow probe(SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+    if (!probe) return {};
+    const SDL_GLContext context = SDL_GL_CreateContext(probe.get());
+    if (!context) return {};
     using GetString = const unsigned char* (*)(unsigned int);
     const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     constexpr unsigned int kGlRenderer = 0x1F01;
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-    if (!name) return {};
-    const std::string text(reinterpret_cast<const char*>(name));
+    std::string text = name ? reinterpret_cast<const char*>(name) : "";
+    SDL_GL_DeleteContext(context);
     for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
         if (text.find(software) != std::string::npos) return text;
     }
@@ -56,19 +74,23 @@ std::unique_ptr<Renderer> Renderer::openWindow(const WindowOptions& options, Art
         throw failure;
     }
     SdlRenderer renderer;
-    if (options.renderer != RendererChoice::Software) {
+    bool accelerate = options.renderer != RendererChoice::Software;
+    if (options.renderer == RendererChoice::Auto && !hasGraphicsDevice()) {
+        log.write("renderer: no graphics device here; drawing with the software renderer, which costs less");
+        accelerate = false;
+    } else if (options.renderer == RendererChoice::Auto) {
+        if (const std::string name = openGlInSoftware(); !name.empty()) {
+            log.write("renderer: OpenGL is rasterised on the processor here (" + name +
+                      "); drawing with the software renderer, which costs less");
+            accelerate = false;
+        }
+    }
+    if (accelerate) {
         renderer.reset(
             SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-        if (!renderer) {
+        if (!renderer)
             log.write(std::string("renderer: no accelerated renderer (") + SDL_GetError() +
                       "), drawing in software");
-        } else if (options.renderer == RendererChoice::Auto) {
-            if (const std::string name = openGlInSoftware(renderer.get()); !name.empty()) {
-                log.write("renderer: OpenGL is rasterised on the processor here (" + name +
-                          "); drawing with the software renderer, which costs less");
-                renderer.reset();
-            }
-        }
     }
     if (!renderer) {
         // Left to itself SDL shows a software-drawn window through an OpenGL texture uploaded every frame,

@@ -18,8 +18,8 @@ class DebugLog;
 
 /// Which SDL renderer draws a window.
 enum class RendererChoice {
-    /// Accelerated and vsynced, unless the only acceleration is OpenGL rasterised on the processor (Mesa's
-    /// llvmpipe on a machine without a graphics card): SDL's own software renderer then costs less.
+    /// Accelerated and vsynced, unless the machine has no graphics device or its OpenGL is rasterised on
+    /// the processor (Mesa's llvmpipe): the software renderer then costs several times less.
     Auto,
     /// Accelerated and vsynced whenever SDL has such a renderer.
     Accelerated,
