@@ -12,7 +12,8 @@ CommandLine CommandLine::parse(int argc, char** argv, const std::filesystem::pat
     line.config = defaultConfig;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
-        if (option != "--port" && option != "--db" && option != "--config") {
+        if (option != "--port" && option != "--db" && option != "--config" && option != "--host" &&
+            option != "--play") {
             throw std::invalid_argument("unknown option " + option);
         }
         if (i + 1 >= argc) throw std::invalid_argument(option + " needs a value");
@@ -23,6 +24,10 @@ CommandLine CommandLine::parse(int argc, char** argv, const std::filesystem::pat
             line.port = static_cast<int>(*port);
         } else if (option == "--db") {
             line.database = value;
+        } else if (option == "--host") {
+            line.host = value;
+        } else if (option == "--play") {
+            line.play = value;
         } else {
             line.config = value;
         }

@@ -14,6 +14,7 @@
 #include "Gateway.h"
 #include "HttpServer.h"
 #include "OpenFiles.h"
+#include "PlayFiles.h"
 #include "ServerLog.h"
 #include "Services.h"
 #include "Settings.h"
@@ -23,7 +24,6 @@ using namespace devserver;
 
 namespace {
 
-constexpr const char* kHost = "127.0.0.1";
 constexpr std::size_t kMaxRequestBytes = 64 * 1024;
 // Connections held at once, and from any one address; past these the idlest make room.
 constexpr std::size_t kMostConnections = 10'000;
@@ -91,21 +91,22 @@ int main(int argc, char** argv) {
         GameRoutes::install(server, gateway, services);
         WebRoutes::install(server, gateway, services);
         AdminRoutes::install(server, services);
+        if (!line.play.empty()) PlayFiles::install(server, line.play);
 
         int port = line.port;
         if (port == 0) {
-            port = server.bind_to_any_port(kHost);
-        } else if (!server.bind_to_port(kHost, port)) {
+            port = server.bind_to_any_port(line.host);
+        } else if (!server.bind_to_port(line.host, port)) {
             port = -1;
         }
         if (port <= 0) {
-            std::cerr << "keepup-devserver: cannot listen on " << kHost << ':' << line.port << '\n';
+            std::cerr << "keepup-devserver: cannot listen on " << line.host << ':' << line.port << '\n';
             return 1;
         }
         // The library listens with a backlog of 5, which drops connections at the door under load;
         // listening again on the bound socket only raises it.
         if (listening >= 0) ::listen(listening, kListenBacklog);
-        std::cout << "listening on " << kHost << ':' << port << std::endl;
+        std::cout << "listening on " << line.host << ':' << port << std::endl;
 
         std::thread stopper([&server, stopSignals] {
             int signal = 0;

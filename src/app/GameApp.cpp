@@ -2,11 +2,9 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <random>
-#include <thread>
 
 #include "app/DeviceInput.h"
 #include "driver/Driver.h"
@@ -156,29 +154,4 @@ void GameApp::handleEvents(DeviceInput& devices) {
             engine_->ui().handleEvent(event);
         }
     }
-}
-
-int GameApp::runWindow() {
-    engine::Engine& engine = *engine_;
-    DeviceInput devices(engine.input());
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    while (!engine.quitRequested()) {
-        handleEvents(devices);
-        if (engine.keepScreenAwake())
-            SDL_DisableScreenSaver();
-        else
-            SDL_EnableScreenSaver();
-
-        const auto now = Clock::now();
-        const float elapsed = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.frame(elapsed);
-        presentFrame();
-
-        const int rate = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
-        const auto frameEnd = now + std::chrono::microseconds(1000000 / rate);
-        if (Clock::now() < frameEnd) std::this_thread::sleep_until(frameEnd);
-    }
-    return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -86,77 +87,78 @@ void Driver::run(std::istream& in, std::ostream& out) {
         try {
             answer = handle(Json::parse(line));
         } catch (const Json::exception& error) {
-            answer = {{"ok", false}, {"error", std::string("not a JSON command: ") + error.what()}};
-            answer["frame"] = engine_.time().frameCount;
-            answer["scene"] = engine_.scenes().activeIndex();
+            answer = unreadable(error);
         }
-        out << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
+        out << dumped(answer) << std::endl;
     }
 }
 
+std::optional<Driver::Json> Driver::beginLine(const std::string& line) {
+    try {
+        return begin(Json::parse(line));
+    } catch (const Json::exception& error) {
+        return unreadable(error);
+    }
+}
+
+std::string Driver::dumped(const Json& answer) {
+    return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Driver::Json Driver::unreadable(const Json::exception& error) const {
+    Json answer = {{"ok", false}, {"error", std::string("not a JSON command: ") + error.what()}};
+    answer["frame"] = engine_.time().frameCount;
+    answer["scene"] = engine_.scenes().activeIndex();
+    return answer;
+}
+
 Driver::Json Driver::handle(const Json& command) {
+    return answering([&] { return perform(command); });
+}
+
+std::optional<Driver::Json> Driver::begin(const Json& command) {
+    if (command.is_object() && command.contains("cmd") &&
+        (command["cmd"] == "step" || command["cmd"] == "until")) {
+        Json failure;
+        bool started = false;
+        failure = answering([&] {
+            startFrames(command);
+            started = true;
+            return Json::object();
+        });
+        if (started) return std::nullopt;
+        return failure;
+    }
+    return handle(command);
+}
+
+std::optional<Driver::Json> Driver::resume() {
+    bool over = false;
+    Json answer = answering([&] {
+        over = advanceFrames();
+        return over ? framesAnswer() : Json::object();
+    });
+    if (!over && answer["ok"] == false) running_.reset();  // a condition that cannot be read ends the wait
+    if (over || !running_) return answer;
+    return std::nullopt;
+}
+
+double Driver::pauseMs() const {
+    if (!running_) return 0.0;
+    // A paced run waits out the rest of its frame, and at least the pause asked for.
+    const double toNextFrame =
+        running_->paced
+            ? std::chrono::duration<double, std::milli>(running_->nextFrameAt - FrameRun::Clock::now())
+                  .count()
+            : 0.0;
+    return std::max(running_->pauseMs, toNextFrame);
+}
+
+template <typename Body>
+Driver::Json Driver::answering(Body&& body) {
     Json answer;
     try {
-        if (!command.is_object()) throw CommandError("a command is a JSON object");
-        const std::string name = textField(command, "cmd");
-        if (name == "step")
-            answer = step(command);
-        else if (name == "until")
-            answer = until(command);
-        else if (name == "tap")
-            answer = tap(command);
-        else if (name == "type")
-            answer = type(command);
-        else if (name == "select")
-            answer = select(command);
-        else if (name == "axis") {
-            const auto axis = engine::Input::axisNamed(textField(command, "name"));
-            if (!axis) throw CommandError("no axis named " + textField(command, "name"));
-            engine_.input().setAxis(engine::Input::Source::Driver, *axis,
-                                    static_cast<float>(numberField(command, "value")));
-        } else if (name == "button") {
-            const auto button = engine::Input::buttonNamed(textField(command, "name"));
-            if (!button) throw CommandError("no button named " + textField(command, "name"));
-            engine_.input().setButton(engine::Input::Source::Driver, *button, boolField(command, "down"));
-        } else if (name == "key") {
-            pressKey(command);
-        } else if (name == "get")
-            answer = get(command);
-        else if (name == "tree")
-            answer = tree();
-        else if (name == "state")
-            answer = state();
-        else if (name == "prefs")
-            answer = prefs(command);
-        else if (name == "load") {
-            const double index = boundedField(command, "scene", 0, 1000);
-            if (!engine_.scenes().hasScene(static_cast<int>(index))) throw CommandError("no such scene");
-            engine_.scenes().loadScene(static_cast<int>(index));
-            advanceFrame();
-        } else if (name == "set")
-            answer = place(command);
-        else if (name == "login")
-            setLoginFields(field(command, "set"));
-        else if (name == "network")
-            engine_.reachability().setOverride(boolField(command, "reachable"));
-        else if (name == "focus")
-            engine_.notifyFocus(boolField(command, "value"));
-        else if (name == "pause")
-            engine_.notifyPause(boolField(command, "value"));
-        else if (name == "sounds")
-            answer = sounds();
-        else if (name == "opened")
-            answer["opened"] = engine_.links().opened();
-        else if (name == "log")
-            answer = log();
-        else if (name == "screenshot")
-            answer = screenshot(command);
-        else if (name == "resize")
-            resize(command);
-        else if (name == "quit")
-            finished_ = true;
-        else
-            throw CommandError("unknown command \"" + name + "\"");
+        answer = body();
         answer["ok"] = true;
     } catch (const CommandError& error) {
         answer = {{"ok", false}, {"error", error.what()}};
@@ -168,6 +170,74 @@ Driver::Json Driver::handle(const Json& command) {
     return answer;
 }
 
+Driver::Json Driver::perform(const Json& command) {
+    Json answer;
+    if (!command.is_object()) throw CommandError("a command is a JSON object");
+    const std::string name = textField(command, "cmd");
+    if (name == "step" || name == "until") {
+        startFrames(command);
+        while (!advanceFrames()) {
+            if (const double pause = pauseMs(); pause > 0)
+                std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(pause));
+        }
+        answer = framesAnswer();
+    } else if (name == "tap")
+        answer = tap(command);
+    else if (name == "type")
+        answer = type(command);
+    else if (name == "select")
+        answer = select(command);
+    else if (name == "axis") {
+        const auto axis = engine::Input::axisNamed(textField(command, "name"));
+        if (!axis) throw CommandError("no axis named " + textField(command, "name"));
+        engine_.input().setAxis(engine::Input::Source::Driver, *axis,
+                                static_cast<float>(numberField(command, "value")));
+    } else if (name == "button") {
+        const auto button = engine::Input::buttonNamed(textField(command, "name"));
+        if (!button) throw CommandError("no button named " + textField(command, "name"));
+        engine_.input().setButton(engine::Input::Source::Driver, *button, boolField(command, "down"));
+    } else if (name == "key") {
+        pressKey(command);
+    } else if (name == "get")
+        answer = get(command);
+    else if (name == "tree")
+        answer = tree();
+    else if (name == "state")
+        answer = state();
+    else if (name == "prefs")
+        answer = prefs(command);
+    else if (name == "load") {
+        const double index = boundedField(command, "scene", 0, 1000);
+        if (!engine_.scenes().hasScene(static_cast<int>(index))) throw CommandError("no such scene");
+        engine_.scenes().loadScene(static_cast<int>(index));
+        advanceFrame();
+    } else if (name == "set")
+        answer = place(command);
+    else if (name == "login")
+        setLoginFields(field(command, "set"));
+    else if (name == "network")
+        engine_.reachability().setOverride(boolField(command, "reachable"));
+    else if (name == "focus")
+        engine_.notifyFocus(boolField(command, "value"));
+    else if (name == "pause")
+        engine_.notifyPause(boolField(command, "value"));
+    else if (name == "sounds")
+        answer = sounds();
+    else if (name == "opened")
+        answer["opened"] = engine_.links().opened();
+    else if (name == "log")
+        answer = log();
+    else if (name == "screenshot")
+        answer = screenshot(command);
+    else if (name == "resize")
+        resize(command);
+    else if (name == "quit")
+        finished_ = true;
+    else
+        throw CommandError("unknown command \"" + name + "\"");
+    return answer;
+}
+
 void Driver::advanceFrame() {
     if (engine_.quitRequested()) return;
     if (hooks_.beforeFrame) hooks_.beforeFrame();
@@ -175,47 +245,51 @@ void Driver::advanceFrame() {
     if (hooks_.afterFrame) hooks_.afterFrame();
 }
 
-Driver::Json Driver::step(const Json& command) {
-    long frames = 0;
-    if (command.contains("frames"))
-        frames = static_cast<long>(boundedField(command, "frames", 0, kMaxFrames));
-    else if (command.contains("seconds"))
-        frames = static_cast<long>(boundedField(command, "seconds", 0, kMaxFrames / 60.0) * 60.0 + 0.5);
-    else
-        throw CommandError("step needs \"frames\" or \"seconds\"");
-    const double wallMs = command.contains("wall_ms") ? boundedField(command, "wall_ms", 0, 1000) : 0.0;
-    const bool paced = command.contains("paced") && boolField(command, "paced");
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
-    const double cpuAtStart = processCpuSeconds();
-    auto frameStart = started;
-    long run = 0;
-    for (; run < frames && !engine_.quitRequested(); ++run) {
-        advanceFrame();
-        if (wallMs > 0) std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(wallMs));
-        if (paced) {
-            frameStart += std::chrono::microseconds(1000000 / 60);
-            std::this_thread::sleep_until(frameStart);
-        }
+void Driver::startFrames(const Json& command) {
+    FrameRun run;
+    if (textField(command, "cmd") == "step") {
+        if (command.contains("frames"))
+            run.framesLeft = static_cast<long>(boundedField(command, "frames", 0, kMaxFrames));
+        else if (command.contains("seconds"))
+            run.framesLeft =
+                static_cast<long>(boundedField(command, "seconds", 0, kMaxFrames / 60.0) * 60.0 + 0.5);
+        else
+            throw CommandError("step needs \"frames\" or \"seconds\"");
+        run.pauseMs = command.contains("wall_ms") ? boundedField(command, "wall_ms", 0, 1000) : 0.0;
+        run.paced = command.contains("paced") && boolField(command, "paced");
+    } else {
+        run.condition = field(command, "cond");
+        const double maxSeconds = boundedField(command, "max_seconds", 0, kMaxFrames / 60.0);
+        // Counted in frames, so that a frozen time scale cannot make the wait endless.
+        run.framesLeft = static_cast<long>(maxSeconds * 60.0 + 0.5);
+        run.pauseMs = 1.0;
+        run.met = conditionHolds(*run.condition);
     }
-    if (!paced) return Json::object();
-    return {{"frames", run},
-            {"wall_seconds", std::chrono::duration<double>(Clock::now() - started).count()},
-            {"cpu_seconds", processCpuSeconds() - cpuAtStart}};
+    run.started = FrameRun::Clock::now();
+    run.nextFrameAt = run.started;
+    run.cpuAtStart = processCpuSeconds();
+    running_ = std::move(run);
 }
 
-Driver::Json Driver::until(const Json& command) {
-    const Json& condition = field(command, "cond");
-    const double maxSeconds = boundedField(command, "max_seconds", 0, kMaxFrames / 60.0);
-    // Counted in frames, so that a frozen time scale cannot make the wait endless.
-    const long maxFrames = static_cast<long>(maxSeconds * 60.0 + 0.5);
-    bool met = conditionHolds(condition);
-    for (long i = 0; !met && i < maxFrames && !engine_.quitRequested(); ++i) {
-        advanceFrame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        met = conditionHolds(condition);
-    }
-    return {{"met", met}};
+bool Driver::advanceFrames() {
+    FrameRun& run = *running_;
+    if (run.met || run.framesLeft <= 0 || engine_.quitRequested()) return true;
+    advanceFrame();
+    --run.framesLeft;
+    ++run.framesRun;
+    if (run.paced) run.nextFrameAt += std::chrono::microseconds(1000000 / 60);
+    if (run.condition) run.met = conditionHolds(*run.condition);
+    return false;
+}
+
+Driver::Json Driver::framesAnswer() {
+    const FrameRun run = std::move(*running_);
+    running_.reset();
+    if (run.condition) return {{"met", run.met}};
+    if (!run.paced) return Json::object();
+    return {{"frames", run.framesRun},
+            {"wall_seconds", std::chrono::duration<double>(FrameRun::Clock::now() - run.started).count()},
+            {"cpu_seconds", processCpuSeconds() - run.cpuAtStart}};
 }
 
 bool Driver::conditionHolds(const Json& condition, int depth) const {

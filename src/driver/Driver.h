@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -31,12 +33,46 @@ class Driver {
     nlohmann::json handle(const nlohmann::json& command);
     bool finished() const { return finished_; }
 
+    /// For a caller that must not block (a browser page): answers a command at once, or starts one that
+    /// runs frames (`step`, `until`) and answers nothing yet. `resume()` then runs one frame per call and
+    /// gives the answer once the command is over; wait `pauseMs()` of real time between calls so that
+    /// network answers can land, as `handle` does by sleeping.
+    std::optional<nlohmann::json> begin(const nlohmann::json& command);
+    /// `begin` for one line of JSON text; a line that is not JSON is answered at once.
+    std::optional<nlohmann::json> beginLine(const std::string& line);
+    std::optional<nlohmann::json> resume();
+    double pauseMs() const;
+    /// An answer as one line of text.
+    static std::string dumped(const nlohmann::json& answer);
+
   private:
     using Json = nlohmann::json;
 
-    Json step(const Json& command);
+    /// A command that runs frames: `step` (a count, optionally paced at 60 a second) or `until` (a
+    /// condition and a limit).
+    struct FrameRun {
+        using Clock = std::chrono::steady_clock;
+        long framesLeft = 0;
+        long framesRun = 0;
+        double pauseMs = 0.0;  ///< real time between frames
+        bool paced = false;
+        std::optional<Json> condition;
+        bool met = false;
+        Clock::time_point started;
+        Clock::time_point nextFrameAt;
+        double cpuAtStart = 0.0;
+    };
+
+    /// Runs `body` for a command's answer: adds "ok", "frame" and "scene", and turns errors into answers.
+    template <typename Body>
+    Json answering(Body&& body);
+    Json perform(const Json& command);
+    Json unreadable(const Json::exception& error) const;
+    void startFrames(const Json& command);
+    /// One frame of the running command; true once it is over (nothing was run then).
+    bool advanceFrames();
+    Json framesAnswer();
     void resize(const Json& command);
-    Json until(const Json& command);
     Json prefs(const Json& command);
     Json state() const;
     Json get(const Json& command) const;
@@ -57,5 +93,6 @@ class Driver {
     engine::Engine& engine_;
     engine::PreferenceStore& store_;
     Hooks hooks_;
+    std::optional<FrameRun> running_;
     bool finished_ = false;
 };

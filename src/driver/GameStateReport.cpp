@@ -177,7 +177,10 @@ void setLoginFields(const Json& values) {
                                                             {"_rating", &APIManager::_rating},
                                                             {"levelButtonNo", &APIManager::levelButtonNo}};
     if (!values.is_object()) throw CommandError("\"set\" takes an object of whole numbers");
-    for (const auto& [key, value] : values.items()) {
+    // Plain names rather than structured bindings: lambdas may not capture those before clang 16.
+    for (const auto& item : values.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
         const auto field =
             std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
         if (field == std::end(fields)) throw CommandError("the login state has no settable field " + key);
@@ -191,10 +194,11 @@ void setLoginFields(const Json& values) {
             throw CommandError(key + " must be a whole number of 32 bits");
         }
     }
-    for (const auto& [key, value] : values.items()) {
+    for (const auto& item : values.items()) {
+        const std::string& key = item.key();
         const auto field =
             std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
-        *field->second = value.get<std::int32_t>();
+        *field->second = item.value().get<std::int32_t>();
     }
 }
 

@@ -65,6 +65,8 @@ class Engine {
 
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    /// Withdraws a quit request, where the platform does not let an app end itself (a browser page).
+    void withdrawQuit() { quitRequested_ = false; }
     void setTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
     int targetFrameRate() const { return targetFrameRate_; }
     void setKeepScreenAwake(bool awake) { keepScreenAwake_ = awake; }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
-#include <string_view>
 
 namespace engine {
 
@@ -24,35 +23,6 @@ void startCurlOnce() {
 
 bool resolvesNamesAsynchronously() {
     return (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_ASYNCHDNS) != 0;
-}
-
-std::string percentEncoded(const std::string& text) {
-    // The handle argument has been ignored since curl 7.82.
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (!escaped) throw std::bad_alloc();
-    std::string result(escaped);
-    curl_free(escaped);
-    return result;
-}
-
-std::string encodeForm(const HttpFields& fields) {
-    std::string body;
-    for (const HttpField& field : fields) {
-        if (!body.empty()) body += '&';
-        body += percentEncoded(field.name);
-        body += '=';
-        body += percentEncoded(field.value);
-    }
-    return body;
-}
-
-// A line break or NUL in a header would let a value (a token from a server answer, say) smuggle in
-// headers of its own.
-bool isSafeHeader(const HttpField& header) {
-    constexpr std::string_view kLineBreaks("\r\n\0", 3);
-    constexpr std::string_view kNameBreaks(":\r\n\0", 4);
-    return !header.name.empty() && header.name.find_first_of(kNameBreaks) == std::string::npos &&
-           header.value.find_first_of(kLineBreaks) == std::string::npos;
 }
 
 CurlList headerList(const HttpFields& headers, bool withBody) {
@@ -82,32 +52,12 @@ HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options))
     if (!multi_) throw std::runtime_error("libcurl could not create a multi handle");
 }
 
-HttpClient::~HttpClient() { failAll("client closed"); }
-
-std::unique_ptr<HttpRequest> HttpClient::postForm(const HttpRequestSpec& spec, const HttpFields& fields) {
-    const std::string body = encodeForm(fields);
-    return start(spec, &body);
-}
-
-std::unique_ptr<HttpRequest> HttpClient::get(const HttpRequestSpec& spec) { return start(spec, nullptr); }
-
 std::unique_ptr<HttpRequest> HttpClient::start(const HttpRequestSpec& spec, const std::string* formBody) {
     const std::string& url = spec.url;
     const HttpFields& headers = spec.headers;
-    const std::size_t maxAnswerBytes = spec.maxAnswerBytes == 0
-                                           ? options_.maxBodyBytes
-                                           : std::min(spec.maxAnswerBytes, options_.maxBodyBytes);
+    const std::size_t maxAnswerBytes = answerLimit(spec);
     std::unique_ptr<HttpRequest> request(new HttpRequest(maxAnswerBytes));
-    if (!networkReachable_) {
-        request->fail("network unreachable");
-        return request;
-    }
-    for (const HttpField& header : headers) {
-        if (!isSafeHeader(header)) {
-            request->fail("invalid header");
-            return request;
-        }
-    }
+    if (refusedBeforeSending(*request, spec)) return request;
     request->easy_.reset(curl_easy_init());
     if (!request->easy_) throw std::bad_alloc();
     CURL* easy = request->easy_.get();
@@ -181,14 +131,6 @@ void HttpClient::detach(HttpRequest& request) {
     curl_multi_remove_handle(multi_.get(), request.easy_.get());
     inFlight_.erase(&request);
     request.client_ = nullptr;
-}
-
-void HttpClient::failAll(const std::string& reason) {
-    while (!inFlight_.empty()) {
-        HttpRequest& request = **inFlight_.begin();
-        detach(request);
-        request.fail(reason);
-    }
 }
 
 }  // namespace engine

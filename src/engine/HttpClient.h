@@ -1,12 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "engine/CurlHandles.h"
 #include "engine/HttpRequest.h"
 
 namespace engine {
@@ -86,13 +86,23 @@ class HttpClient {
     friend class HttpRequest;
 
     std::unique_ptr<HttpRequest> start(const HttpRequestSpec& spec, const std::string* formBody);
+    /// The longest answer `spec` accepts: its own limit, never above the client's.
+    std::size_t answerLimit(const HttpRequestSpec& spec) const {
+        return spec.maxAnswerBytes == 0 ? options_.maxBodyBytes
+                                        : std::min(spec.maxAnswerBytes, options_.maxBodyBytes);
+    }
+    /// Ends `request` at once when it must not go out: no network, or a header that could smuggle in
+    /// others. True when it did.
+    bool refusedBeforeSending(HttpRequest& request, const HttpRequestSpec& spec) const;
     /// Takes a request out of the multi handle; it is no longer in flight.
     void detach(HttpRequest& request);
     /// Ends every request in flight with the network error `reason`.
     void failAll(const std::string& reason);
 
     HttpClientOptions options_;
+#ifndef __EMSCRIPTEN__
     CurlMulti multi_;
+#endif
     std::unordered_set<HttpRequest*> inFlight_;
     bool networkReachable_ = true;
 };

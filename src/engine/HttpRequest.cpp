@@ -36,14 +36,6 @@ std::string HttpRequest::originOf(const char* url) {
 
 HttpRequest::HttpRequest(std::size_t maxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
 
-HttpRequest::~HttpRequest() { abort(); }
-
-void HttpRequest::abort() {
-    if (done_) return;
-    if (client_) client_->detach(*this);
-    fail("aborted");
-}
-
 std::size_t HttpRequest::receive(char* data, std::size_t size, std::size_t count, void* self) {
     auto& request = *static_cast<HttpRequest*>(self);
     const std::size_t length = size * count;

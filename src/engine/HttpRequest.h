@@ -3,8 +3,12 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/CurlHandles.h"
 #include "engine/HttpResult.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/CurlHandles.h"
+#else
+struct emscripten_fetch_t;
+#endif
 
 namespace engine {
 
@@ -33,6 +37,7 @@ class HttpRequest {
 
     explicit HttpRequest(std::size_t maxBodyBytes);
 
+#ifndef __EMSCRIPTEN__
     static std::size_t receive(char* data, std::size_t size, std::size_t count, void* self);
     /// Makes room for the whole body when the answer announced its length.
     void reserveAnnounced();
@@ -44,22 +49,36 @@ class HttpRequest {
     static std::string originOf(const char* url);
     /// Turns curl's verdict on the finished transfer (a CURLcode) into the result.
     void finish(int curlCode);
+#else
+    /// Called by the browser when the fetch ends, whatever the outcome; the answer is taken in `poll()`.
+    static void arrived(emscripten_fetch_t* fetch);
+    /// Called by the browser as the answer comes in; marks an answer past the limit.
+    static void progressed(emscripten_fetch_t* fetch);
+    /// Turns the finished fetch into the result and releases it.
+    void finish();
+#endif
     /// Ends the request with a network error without an answer.
     void fail(std::string reason);
 
     HttpClient* client_ = nullptr;  ///< set while the request is in flight
+    std::size_t maxBodyBytes_;
+    bool tooLarge_ = false;
+#ifndef __EMSCRIPTEN__
     CurlEasy easy_;
     CurlList headers_;
     std::string origin_;    ///< of the address asked for; redirects may lead only there
     std::string postBody_;  ///< curl reads the body from here while sending
     std::string received_;
-    std::size_t maxBodyBytes_;
-    bool tooLarge_ = false;
     long sendings_ = 0;
     bool resendRefused_ = false;
     bool redirectRefused_ = false;
     static constexpr std::size_t kErrorTextSize = 256;  ///< curl's CURL_ERROR_SIZE
     char errorText_[kErrorTextSize] = {};
+#else
+    emscripten_fetch_t* fetch_ = nullptr;  ///< owned; closed when the request ends
+    std::string postBody_;                 ///< the browser reads the body from here while sending
+    bool arrived_ = false;
+#endif
     bool done_ = false;
     HttpResult result_;
 };

@@ -8,6 +8,10 @@
 
 #include "engine/platform/DebugLog.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace engine {
@@ -47,6 +51,11 @@ bool LinkOpener::open(std::string_view url) {
     opened_.emplace_back(url);
     if (mode_ == Mode::Record) return true;
 
+#ifdef __EMSCRIPTEN__
+    // The browser opens web links in a new tab and hands telephone links to the phone's dialler.
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, opened_.back().c_str());
+    return true;
+#else
     std::string program = "xdg-open";
     std::string argument(url);
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -57,6 +66,7 @@ bool LinkOpener::open(std::string_view url) {
     }
     handlers_.push_back({child, std::move(argument)});
     return true;
+#endif
 }
 
 // xdg-open hands the link over and exits soon; it is collected on a later frame so that no frame

@@ -7,6 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/platform/DurableFiles.h"
+
 namespace engine {
 namespace {
 
@@ -190,6 +192,7 @@ bool PreferenceStore::runWrite(sqlite3_stmt* statement) const {
         recordError();
         return false;
     }
+    filesWritten();
     return true;
 }
 

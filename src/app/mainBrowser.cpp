@@ -1,0 +1,17 @@
+// The page's entry. The game lives as long as the page and is never destroyed: main returns at once
+// and the browser calls each frame from then on.
+#include <cstdio>
+#include <exception>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+
+int main(int argc, char** argv) {
+    try {
+        auto* app = new GameApp(CommandLine::parse(argc, argv));
+        return app->run();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "keepup: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,7 @@
+#include "engine/platform/DurableFiles.h"
+
+namespace engine {
+
+void filesWritten() {}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+"""What the page stores lasts: a login and a competitive result waiting for the server survive a reload
+made at once, and the waiting result reaches the server exactly once afterwards."""
+
+import unittest
+
+from keepup_page import PageTest
+
+
+class ReloadInTheBrowser(PageTest):
+    def test_the_login_and_a_pending_competitive_result_survive_a_reload(self):
+        server, page = self.server, self.page
+        customer = server.seed_account(user_name="ada", attempts=3, items=[4, 5, 10])
+        page.store_login(customer, server.login_token("ada"), "ada")
+        self.assertTrue(page.until({"visible": "MainMenuUI"}, 5.0))
+
+        page.tap("compeBtn")
+        self.assertTrue(page.until({"visible": "CompetitiveGameSelectionUI"}, 5.0))
+        page.tap("compeStartBtn")
+        self.assertTrue(page.until({"game_state": "PLAY"}, 10.0))
+        page.ok({"cmd": "step", "frames": 60})
+        page.ok({"cmd": "network", "reachable": False})
+        width = page.ok({"cmd": "state"})["Width"]
+        page.ok({"cmd": "set", "name": "Players[0]", "position": [-width + 1.5, -2.7]})
+        page.ok({"cmd": "set", "name": "Balls[0]", "position": [width - 1.0, -4.2], "velocity": [0.0, -10.0]})
+        self.assertTrue(page.until({"game_state": "GAMEOVER"}, 3.0))
+        self.assertTrue(page.until({"visible": "msgBoxPanel"}, 3.0))
+        self.assertEqual(page.prefs()["status"], "1")
+
+        page.reload()
+        prefs = page.prefs()
+        self.assertEqual(prefs["login"], "1")
+        self.assertEqual(prefs["customer_id"], str(customer))
+        self.assertEqual(prefs["status"], "1", "the result still waits")
+        self.assertTrue(page.until({"all": [{"visible": "msgBoxPanel"},
+                                            {"text": "infoText", "equals": "Game score is recorded successfully"}]},
+                                   20.0), page.get("infoText").get("text"))
+        page.ok({"cmd": "step", "seconds": 5, "wall_ms": 1})
+        self.assertEqual(len(server.admin("GET", "/admin/requests?path=/game/api/game_completed")), 1)
+        self.assertEqual(server.admin("GET", "/admin/games?customer_id=%d" % customer)[0]["status"], 2)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,13 @@
+# Writes sw.js into PLAY from TEMPLATE with a cache name taken from the hash of every file it keeps.
+set(kept index.html page.js manifest.webmanifest icon-192.png icon-512.png keepup.js keepup.wasm keepup.data)
+set(hashes "")
+foreach(file ${kept})
+  file(SHA256 "${PLAY}/${file}" hash)
+  string(APPEND hashes "${hash}")
+endforeach()
+string(SHA256 KEEPUP_BUILD "${hashes}")
+string(SUBSTRING "${KEEPUP_BUILD}" 0 16 KEEPUP_BUILD)
+list(TRANSFORM kept PREPEND "\"./" )
+list(TRANSFORM kept APPEND "\"")
+list(JOIN kept ", " KEEPUP_FILES)
+configure_file("${TEMPLATE}" "${PLAY}/sw.js" @ONLY)
