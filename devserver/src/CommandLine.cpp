@@ -12,8 +12,12 @@ CommandLine CommandLine::parse(int argc, char** argv, const std::filesystem::pat
     line.config = defaultConfig;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
+        if (option == "--driven-clients") {
+            line.drivenClients = true;
+            continue;
+        }
         if (option != "--port" && option != "--db" && option != "--config" && option != "--host" &&
-            option != "--play") {
+            option != "--play" && option != "--replay-verifier") {
             throw std::invalid_argument("unknown option " + option);
         }
         if (i + 1 >= argc) throw std::invalid_argument(option + " needs a value");
@@ -28,6 +32,8 @@ CommandLine CommandLine::parse(int argc, char** argv, const std::filesystem::pat
             line.host = value;
         } else if (option == "--play") {
             line.play = value;
+        } else if (option == "--replay-verifier") {
+            line.replayVerifier = value;
         } else {
             line.config = value;
         }

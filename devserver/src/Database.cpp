@@ -54,7 +54,12 @@ CREATE TABLE IF NOT EXISTS games (
     game_end_timestamp TEXT,
     submissions INTEGER NOT NULL DEFAULT 0,
     opened_at TEXT NOT NULL DEFAULT (datetime('now')),
-    closed_at TEXT
+    closed_at TEXT,
+    replay_version INTEGER NOT NULL DEFAULT 0,
+    opened_at_ms INTEGER NOT NULL DEFAULT (CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)),
+    replayed_ms INTEGER,
+    refusal_code TEXT,
+    refusal_message TEXT
 );
 CREATE INDEX IF NOT EXISTS games_by_level ON games (level_id, status);
 CREATE TABLE IF NOT EXISTS tracking (
@@ -84,6 +89,25 @@ Database::Database(const std::filesystem::path& file) {
     execute("PRAGMA journal_mode=WAL");
     execute("PRAGMA foreign_keys=ON");
     execute(kSchema);
+    addMissingColumns();
+}
+
+void Database::addMissingColumns() {
+    // A database made before results were checked against their records gets the columns for it.
+    const char* columns[][2] = {
+        {"replay_version", "INTEGER NOT NULL DEFAULT 0"},
+        {"opened_at_ms", "INTEGER NOT NULL DEFAULT 0"},
+        {"replayed_ms", "INTEGER"},
+        {"refusal_code", "TEXT"},
+        {"refusal_message", "TEXT"},
+    };
+    for (const auto& [name, type] : columns) {
+        sqlite3_stmt* raw = nullptr;
+        const std::string probe = std::string("SELECT ") + name + " FROM games LIMIT 0";
+        const bool present = sqlite3_prepare_v2(db_.get(), probe.c_str(), -1, &raw, nullptr) == SQLITE_OK;
+        sqlite3_finalize(raw);
+        if (!present) execute((std::string("ALTER TABLE games ADD COLUMN ") + name + " " + type).c_str());
+    }
 }
 
 void Database::clearAll() {

@@ -60,6 +60,7 @@ class Database {
     void clearAll();
 
   private:
+    void addMissingColumns();
     struct Closer {
         void operator()(sqlite3* db) const { sqlite3_close(db); }
     };

@@ -23,8 +23,8 @@ Json GameRecords::list(std::optional<std::int64_t> accountId) {
         Statement q(
             tx.handle(),
             "SELECT id, account_id, status, level_id, item1, item2, device_id, hours, minutes, seconds, "
-            "milliseconds, game_start_timestamp, game_end_timestamp, submissions, opened_at, closed_at "
-            "FROM games WHERE ? IS NULL OR account_id = ? ORDER BY id",
+            "milliseconds, game_start_timestamp, game_end_timestamp, submissions, opened_at, closed_at, "
+            "replay_version, replayed_ms, refusal_code, refusal_message FROM games WHERE ? IS NULL OR account_id = ? ORDER BY id",
             accountId, accountId);
         Json games = Json::array();
         while (q.step()) {
@@ -43,7 +43,11 @@ Json GameRecords::list(std::optional<std::int64_t> accountId) {
                              {"game_end_timestamp", optionalText(q, 12)},
                              {"submissions", q.integer(13)},
                              {"opened_at", q.text(14)},
-                             {"closed_at", optionalText(q, 15)}});
+                             {"closed_at", optionalText(q, 15)},
+                             {"replay_version", q.integer(16)},
+                             {"replayed_ms", optionalInteger(q, 17)},
+                             {"refusal_code", optionalText(q, 18)},
+                             {"refusal_message", optionalText(q, 19)}});
         }
         return games;
     });

@@ -24,7 +24,8 @@ using namespace devserver;
 
 namespace {
 
-constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+// A game's record comes with its result: about 35 KB for ten minutes of play.
+constexpr std::size_t kMaxRequestBytes = 1024 * 1024;
 // Connections held at once, and from any one address; past these the idlest make room.
 constexpr std::size_t kMostConnections = 10'000;
 constexpr std::size_t kMostConnectionsPerAddress = 64;
@@ -77,7 +78,10 @@ int main(int argc, char** argv) {
 
     try {
         Database database(line.database);
-        Services services(*settings, database);
+        const ResultChecks checks{
+            ReplayVerifier(line.replayVerifier.empty() ? ReplayVerifier::besideServer() : line.replayVerifier),
+            line.drivenClients};
+        Services services(*settings, database, checks);
         Gateway gateway(services);
         HttpServer server({OpenFiles::roomForConnections(kMostConnections), kMostConnectionsPerAddress});
         server.set_payload_max_length(kMaxRequestBytes);

@@ -16,12 +16,12 @@ namespace devserver {
 
 /// Everything the routes reach, built once in dependency order.
 struct Services {
-    Services(const Settings& settings, Database& database)
+    Services(const Settings& settings, Database& database, const ResultChecks& checks)
         : settings(settings),
           db(database),
           accounts(database, settings),
           levels(database, settings),
-          competitive(database, levels),
+          competitive(database, levels, checks),
           store(database, settings),
           ads(database, settings),
           seeder(database, settings),

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/DeviceInput.h"
+#include "app/FrameTime.h"
 #include "app/GameApp.h"
 #include "engine/Engine.h"
 
@@ -13,6 +14,7 @@ int GameApp::runWindow() {
     DeviceInput devices(engine.input());
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    WholeMillisecondFrames frameTime;
     while (!engine.quitRequested()) {
         handleEvents(devices);
         if (engine.keepScreenAwake())
@@ -21,9 +23,9 @@ int GameApp::runWindow() {
             SDL_EnableScreenSaver();
 
         const auto now = Clock::now();
-        const float elapsed = std::chrono::duration<float>(now - last).count();
+        const double elapsed = std::chrono::duration<double>(now - last).count();
         last = now;
-        engine.frame(elapsed);
+        engine.frame(frameTime.next(elapsed));
         presentFrame();
 
         const int rate = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;

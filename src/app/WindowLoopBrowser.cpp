@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/DeviceInput.h"
+#include "app/FrameTime.h"
 #include "app/GameApp.h"
 #include "driver/Driver.h"
 #include "engine/Engine.h"
@@ -119,7 +120,7 @@ int GameApp::runWindow() {
     page->driver = std::make_unique<Driver>(engine, *store_, std::move(hooks));
 
     double last = emscripten_get_now();
-    page->tick = [this, &engine, last]() mutable {
+    page->tick = [this, &engine, last, frameTime = WholeMillisecondFrames()]() mutable {
         handleEvents(*page->devices);
         if (engine.quitRequested()) {
             // A page cannot close its tab: quitting leads back to the home menu.
@@ -127,7 +128,7 @@ int GameApp::runWindow() {
             engine.scenes().loadScene(0);
         }
         const double now = emscripten_get_now();
-        if (!page->drivenOnly && !page->driveRunning) engine.frame(static_cast<float>((now - last) / 1000.0));
+        if (!page->drivenOnly && !page->driveRunning) engine.frame(frameTime.next((now - last) / 1000.0));
         last = now;
         presentFrame();
         if (!page->shown && !engine.sceneLoadedInLastFrame()) {

@@ -13,8 +13,10 @@
 #include "gameplay/Ball.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GroundObstacleManager.h"
+#include "gameplay/ObjectPlacement.h"
 #include "gameplay/PlayState.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/ReplayRecorder.h"
 #include "gameplay/SceneIndex.h"
 #include "gameplay/SkyObstacleManager.h"
 #include "gameplay/TutorialManager.h"
@@ -155,18 +157,13 @@ void placeObject(engine::Engine& engine, const std::string& name, const Json& co
         }
         return engine::Vec2{static_cast<float>(x), static_cast<float>(y)};
     };
-    engine::RigidBody* rb = object->getComponent<engine::RigidBody>();
-    if (command.contains("position")) {
-        const engine::Vec2 position = pair("position");
-        if (rb)
-            rb->setPosition(position);
-        else
-            object->setPosition(position);
-    }
-    if (command.contains("velocity")) {
-        if (!rb) throw CommandError(name + " has no body");
-        rb->setVelocity(pair("velocity"));
-    }
+    std::optional<engine::Vec2> position, velocity;
+    if (command.contains("position")) position = pair("position");
+    if (command.contains("velocity")) velocity = pair("velocity");
+    if (velocity && !object->getComponent<engine::RigidBody>()) throw CommandError(name + " has no body");
+    placeGameObject(*object, position, velocity);
+    // A recorded game must replay what the driver did to it, or its replay would not match.
+    if (ReplayRecorder::Instance) ReplayRecorder::Instance->notePlacement(name, position, velocity);
 }
 
 void setLoginFields(const Json& values) {

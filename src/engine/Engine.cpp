@@ -70,8 +70,24 @@ void Engine::frame(float realSeconds) {
     time_.unscaledTime += realSeconds;
     time_.deltaTime = std::min(realSeconds, Time::kMaxDeltaTime) * time_.timeScale;
     time_.time += time_.deltaTime;
-    ++time_.frameCount;
+    runFrame();
+}
 
+void Engine::replayFrame(float realSeconds, float gameSeconds) {
+    time_.unscaledDeltaTime = std::max(0.0f, realSeconds);
+    time_.unscaledTime += time_.unscaledDeltaTime;
+    time_.deltaTime = std::max(0.0f, gameSeconds);
+    time_.time += time_.deltaTime;
+    runFrame();
+}
+
+void Engine::resumeClock(const ClockPoint& point) {
+    time_.time = point.time;
+    fixedAccumulator_ = point.fixedAccumulator;
+}
+
+void Engine::runFrame() {
+    ++time_.frameCount;
     input_->beginFrame();
     http_->poll();
     links_->poll();

@@ -37,6 +37,18 @@ class Engine {
 
     /// Runs one frame that lasted `realSeconds` of real time.
     void frame(float realSeconds);
+    /// Runs one frame whose game time is given rather than taken from the time scale: a recorded frame
+    /// played again exactly as it ran.
+    void replayFrame(float realSeconds, float gameSeconds);
+
+    /// Where the game clock and the physics step stand between two frames. A replay resumes from the point
+    /// its recording started at, since both decide when steps fall and how the clock's floats round.
+    struct ClockPoint {
+        double time = 0.0;
+        double fixedAccumulator = 0.0;
+    };
+    ClockPoint clockPoint() const { return {time_.time, fixedAccumulator_}; }
+    void resumeClock(const ClockPoint& point);
     /// Focus and pause notifications from the system, delivered between frames.
     void notifyFocus(bool hasFocus);
     void notifyPause(bool paused);
@@ -78,6 +90,7 @@ class Engine {
   private:
     template <typename Call>
     void forEachActiveComponent(Call&& call);
+    void runFrame();
     void runStarts();
     void runFixedSteps();
     void endFrame();

@@ -59,6 +59,12 @@ bool Input::buttonDown(Button /*button*/) const { return pressedThisFrame_; }
 
 bool Input::buttonUp(Button /*button*/) const { return jumpHeldBefore_ && !jumpHeld_; }
 
+void Input::replayControls(const FrameControls& controls) {
+    horizontal_ = controls.axes;
+    jump_.fill(false);
+    pressedSinceFrame_ = controls.jumpPressed;
+}
+
 void Input::beginFrame() {
     jumpHeldBefore_ = jumpHeld_;
     jumpHeld_ = std::any_of(jump_.begin(), jump_.end(), [](bool held) { return held; });

@@ -49,8 +49,20 @@ class Input {
     /// Latches the presses and releases seen since the last frame; called once at the start of a frame.
     void beginFrame();
 
-  private:
     static constexpr std::size_t kSources = static_cast<std::size_t>(Source::Count);
+    /// What play reads from the controls in one frame: each source's axis (a joystick reset clears only
+    /// its own) and whether Jump went down.
+    struct FrameControls {
+        std::array<float, kSources> axes{};
+        bool jumpPressed = false;
+        bool operator==(const FrameControls&) const = default;
+    };
+    /// The controls of the frame under way.
+    FrameControls frameControls() const { return {horizontal_, pressedThisFrame_}; }
+    /// Sets the controls a recorded frame read; call before that frame begins.
+    void replayControls(const FrameControls& controls);
+
+  private:
     std::array<float, kSources> horizontal_{};
     std::array<bool, kSources> jump_{};
     bool jumpHeld_ = false;        ///< state at the start of this frame

@@ -22,6 +22,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/GameTimeText.h"
 #include "gameplay/PlayerController.h"
+#include "gameplay/ReplayRecorder.h"
 #include "gameplay/SceneIndex.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
@@ -235,6 +236,9 @@ std::string UIManager::GetGameOverTimeFormate(float time) {
     const bool played = time != 0.0f;
     SuperSecured::Set("startTime", played ? std::string_view(gameStartTime) : std::string_view("testStart"));
     SuperSecured::Set("endTime", played ? engine::localDateTimeText() : std::string("testEnd"));
+    // The record goes with the time it proves; an unplayed time needs none.
+    SuperSecured::Set("replay", played && ReplayRecorder::Instance ? ReplayRecorder::Instance->recordText()
+                                                                   : std::string());
     SuperSecured::Save();
     return text;
 }

@@ -1,3 +1,4 @@
+#include "menus/shop/ShopCatalogue.h"
 #include "server/APIManager.h"
 
 #include "engine/Engine.h"
@@ -25,7 +26,8 @@ std::int32_t APIManager::currentAttempt = 0;
 float APIManager::currentCoins = 0.0f;
 std::array<std::int32_t, APIManager::kItemCount> APIManager::localItems{};
 std::int32_t APIManager::locItem1 = 0, APIManager::locItem2 = 0;
-std::int32_t APIManager::locScoreID = 0, APIManager::locStatus = 0;
+std::int64_t APIManager::locScoreID = 0;
+std::int32_t APIManager::locStatus = 0;
 std::int32_t APIManager::locHour = 0, APIManager::locMin = 0, APIManager::locSec = 0,
              APIManager::locmiliSec = 0;
 std::int32_t APIManager::bestHour = 0, APIManager::bestMin = 0, APIManager::bestSec = 0,
@@ -43,10 +45,11 @@ void APIManager::resetStatics() {
         text->reset();
     }
     for (auto* number :
-         {&_level_id, &_rating, &currentAttempt, &locItem1, &locItem2, &locScoreID, &locStatus, &locHour,
-          &locMin, &locSec, &locmiliSec, &bestHour, &bestMin, &bestSec, &bestmiliSec, &levelButtonNo}) {
+         {&_level_id, &_rating, &currentAttempt, &locItem1, &locItem2, &locStatus, &locHour, &locMin, &locSec,
+          &locmiliSec, &bestHour, &bestMin, &bestSec, &bestmiliSec, &levelButtonNo}) {
         *number = 0;
     }
+    locScoreID = 0;
     currentCoins = 0.0f;
     localItems.fill(0);
     logOut = false;
@@ -93,6 +96,9 @@ void APIManager::resetLocalItem() {
 }
 
 void APIManager::applyServerItems(engine::JsonValue items) {
+    // An answer without a list says nothing about the items: it must not take them all away.
+    if (!items.isArray()) return;
+    std::array<bool, kItemCount> listed{};
     for (const engine::JsonValue& entry : items.elements()) {
         const std::optional<long long> n = entry.asInt();
         if (!n || *n < 1 || *n >= kItemCount) {
@@ -102,9 +108,30 @@ void APIManager::applyServerItems(engine::JsonValue items) {
                                             " in the server's item list");
             continue;
         }
+        listed[*n] = true;
         if (localItems[*n] == 0) SuperSecured::Set("item_" + std::to_string(*n), std::int32_t{1});
         localItems[*n] = 1;
     }
+    // The server's list is the truth: a flag it does not back (one set on the device, say) goes.
+    for (int n = 1; n < kItemCount; ++n) {
+        if (listed[n] || alwaysOwned(n) || SuperSecured::GetInt("item_" + std::to_string(n), 0) == 0) continue;
+        localItems[n] = 0;
+        SuperSecured::Set("item_" + std::to_string(n), std::int32_t{0});
+    }
+    keepChoicesOwned();
+}
+
+bool APIManager::alwaysOwned(int item) { return item == 4 || item == 5 || item == 10; }
+
+void APIManager::keepChoicesOwned() {
+    const auto fallBack = [](const char* key, std::int32_t byDefault, const auto& slots) {
+        const std::int32_t chosen = SuperSecured::GetInt(key, byDefault);
+        if (chosen < 1 || chosen > static_cast<std::int32_t>(slots.size())) return;
+        if (localItems[slots[static_cast<std::size_t>(chosen - 1)].item] == 0) SuperSecured::Set(key, byDefault);
+    };
+    fallBack("CurrentPlayer", 1, ShopCatalogue::kPlayers);
+    fallBack("CurrentBall", 1, ShopCatalogue::kBalls);
+    fallBack("CurrentBackground", 4, ShopCatalogue::kBackgrounds);
 }
 
 void APIManager::loadLoginState() {
@@ -117,7 +144,7 @@ void APIManager::loadLoginState() {
     loadText(user_name, "user_name");
     currentCoins = SuperSecured::GetFloat("coin_balance", 0.0f);
     currentAttempt = SuperSecured::GetInt("attempts_left", 0);
-    locScoreID = SuperSecured::GetInt("score_id", 0);
+    locScoreID = SuperSecured::GetId("score_id", 0);
     locStatus = SuperSecured::GetInt("status", 0);
     locHour = SuperSecured::GetInt("Hours", 0);
     locMin = SuperSecured::GetInt("Minutes", 0);

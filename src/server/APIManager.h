@@ -37,7 +37,8 @@ class APIManager : public engine::Component {
     static float currentCoins;
     static std::array<std::int32_t, kItemCount> localItems;
     static std::int32_t locItem1, locItem2;
-    static std::int32_t locScoreID, locStatus;
+    static std::int64_t locScoreID;
+    static std::int32_t locStatus;
     static std::int32_t locHour, locMin, locSec, locmiliSec;
     static std::int32_t bestHour, bestMin, bestSec, bestmiliSec;
     static std::optional<std::string> compBestScore;
@@ -54,10 +55,12 @@ class APIManager : public engine::Component {
     static void SetLocaltem();
     /// Clears the three boosters in memory and in storage.
     static void resetLocalItem();
-    /// Applies a server's list of owned item numbers (a JSON array) after `resetLocalItem`: each item
-    /// listed becomes owned, in memory and in storage. An entry that is not an item number (1…17) is
-    /// ignored and logged.
+    /// Takes over a server's list of owned item numbers (a JSON array), in memory and in storage: the
+    /// items it names are owned and every other one is not, but for the always-owned 4, 5 and 10; a
+    /// chosen footballer, ball or background no longer owned falls back to the default. An entry that is
+    /// not an item number (1…17) is ignored and logged.
     static void applyServerItems(engine::JsonValue items);
+    static bool alwaysOwned(int item);
 
     /// Fills the stored part of the login state from storage (start and forced logout).
     static void loadLoginState();
@@ -93,6 +96,8 @@ class APIManager : public engine::Component {
     void startCompBtn();
     /// Cancels the unfinished record the server reported.
     void overridePlayBtn();
+    /// Plays the open game the override panel offers: this device's own, whose start answer was lost.
+    void playOpenGame();
     /// Sends the finished competitive game's result; the result stays stored until the server records it.
     void submitScoreBtn();
 
@@ -106,6 +111,7 @@ class APIManager : public engine::Component {
     void checkUpdate();
 
   private:
+    static void keepChoicesOwned();
     engine::Task<> askVersion();
     engine::Task<> registration();
     engine::Task<> login();
@@ -115,6 +121,11 @@ class APIManager : public engine::Component {
     engine::Task<> storeFollowUp(std::string body);
     engine::Task<> buyItem(std::string itemID);
     engine::Task<> buyFollowUp(std::string body);
+    /// After a buy whose answer was lost or refused: the shop takes coins and items from a new store
+    /// list, since the server may have charged and granted the item all the same. `lost` (the text shown
+    /// for the lost answer) says the answer never came, so the player hears that the buy may have gone
+    /// through.
+    engine::Task<> storeAfterBuy(std::optional<std::string> lost);
     engine::Task<> checkCompPlay();
     engine::Task<> startCompPlay();
     engine::Task<> overrideCompPlay();

@@ -51,8 +51,9 @@ engine::Task<> APIManager::submitScore() {
     if (answer.failed()) {
         const ServerEnvelope refusal = ServerEnvelope::parse(answer.body);
         const std::optional<std::string> message = refusal.has("type") ? refusal.message() : std::nullopt;
-        if (ResultAnswer::recordGone(answer.body)) {
-            // The server will never take this result: kept, it would be retried for ever.
+        if (ResultAnswer::refusedForGood(answer.body)) {
+            // The server will never take this result: kept, it would be retried for ever. Its message
+            // tells the player why.
             PendingResult::settle(message);
         } else {
             // A server that was reached and refused says why; anything else is the connection's fault.

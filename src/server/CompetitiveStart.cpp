@@ -10,6 +10,7 @@
 #include "menus/account/OnlineUIManager.h"
 #include "menus/home/HomeUIManager.h"
 #include "menus/overlays/MessageManager.h"
+#include "gameplay/ReplayLog.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
 #include "server/PendingResult.h"
@@ -25,10 +26,13 @@ constexpr char kOverridden[] = "Your last game has been overwritten and is now c
 constexpr char kStillSending[] =
     "Your last competitive game is still being sent. Please try again in a moment.";
 
-void showOverridePanel(bool show) {
+void hideOverridePanel() {
     if (OnlineUIManager::insta && OnlineUIManager::insta->overidePanel)
-        OnlineUIManager::insta->overidePanel->setActive(show);
+        OnlineUIManager::insta->overidePanel->setActive(false);
 }
+
+/// The boosters of the open game the override panel offers to play.
+std::int32_t openItem1 = 0, openItem2 = 0;
 
 void takeAttempts(std::int32_t attempts) {
     if (attempts == APIManager::currentAttempt) return;
@@ -50,10 +54,17 @@ void reportRefusal(const ServerRequest::Answer& answer) {
         return;
     }
     const engine::JsonValue data = refusal.data();
-    const auto scoreId = ServerEnvelope::integer(data.member("score_id"));
+    const auto scoreId = ServerEnvelope::id(data.member("score_id"));
     const auto status = ServerEnvelope::integer(data.member("status"));
-    if (!scoreId || status != 1) return;
-    if (PendingResult::pending() && APIManager::locScoreID == *scoreId) {
+    if (!scoreId || status != 1) {
+        // The open record cannot be named back to the server: at least the player hears why no game starts.
+        if (const auto message = refusal.message()) ServerFeedback::message(*message);
+        return;
+    }
+    // What storage holds, not memory: an earlier 641 also puts its record in memory.
+    const bool waitsHere =
+        SuperSecured::GetInt("status", 0) == 1 && SuperSecured::GetId("score_id", 0) == *scoreId;
+    if (waitsHere) {
         // The open record is the game this device played and has not delivered yet: offering to cancel it
         // would throw the result away, so it is sent now instead.
         if (ContinueAPI::insta) ContinueAPI::insta->startPendingScoreUpdate();
@@ -62,7 +73,13 @@ void reportRefusal(const ServerRequest::Answer& answer) {
     }
     APIManager::locScoreID = *scoreId;
     APIManager::locStatus = *status;
-    showOverridePanel(true);
+    // Opened from this device and not waiting here as a result: the start's answer never arrived, so
+    // the attempt and boosters are spent on a game not yet played. The player may play it.
+    const auto device = ServerEnvelope::text(data.member("device_id"));
+    const bool ownUnplayed = APIManager::insta && device && *device == "android" + APIManager::insta->deviceId;
+    openItem1 = ServerEnvelope::integer(data.member("item1")).value_or(0);
+    openItem2 = ServerEnvelope::integer(data.member("item2")).value_or(0);
+    if (OnlineUIManager::insta) OnlineUIManager::insta->showOverridePanel(ownUnplayed);
 }
 
 /// Replaces a running instance of a request with `task`, when there is a network.
@@ -89,6 +106,17 @@ engine::Task<std::optional<ServerRequest::Answer>> sendCovered(APIManager& api, 
 }
 
 }  // namespace
+
+void APIManager::playOpenGame() {
+    // The server records the result against this record, with the boosters it was opened with.
+    SuperSecured::Set("status", std::int32_t{1});
+    SuperSecured::SetId("score_id", locScoreID);
+    locStatus = 1;
+    locItem1 = openItem1 == 14 || openItem1 == 15 ? openItem1 : 0;
+    locItem2 = openItem2 == 16 ? 16 : 0;
+    hideOverridePanel();
+    if (HomeUIManager::Instance) HomeUIManager::Instance->CompetitivePlayBtn();
+}
 
 void APIManager::compPlayBtn() { restartWhenOnline(*this, accessCheck_, checkCompPlay()); }
 
@@ -133,6 +161,8 @@ engine::Task<> APIManager::startCompPlay() {
     if (locItem1 == 14 || locItem1 == 15) form.add("item1", locItem1);
     if (locItem2 == 16) form.add("item2", locItem2);
     form.add("device_id", "android" + deviceId);
+    // This client proves its result with a record of the game; a server that checks one may then insist.
+    form.add("replay_version", ReplayLog::kFormVersion);
     const std::optional<ServerRequest::Answer> reply =
         co_await sendCovered(*this, std::move(form), ServerTexts::kNoActiveInternet);
     if (!reply) co_return;
@@ -149,12 +179,12 @@ engine::Task<> APIManager::startCompPlay() {
         co_return;
     }
     const engine::JsonValue data = opened.data();
-    const auto scoreId = ServerEnvelope::integer(data.member("score_id"));
+    const auto scoreId = ServerEnvelope::id(data.member("score_id"));
     const auto status = ServerEnvelope::integer(data.member("status"));
     const auto attempts = ServerEnvelope::integer(data.member("attempts_left"));
     if (!opened.typeIs("success") || !scoreId || !status || !attempts) co_return;
     SuperSecured::Set("status", *status);
-    SuperSecured::Set("score_id", *scoreId);
+    SuperSecured::SetId("score_id", *scoreId);
     locScoreID = *scoreId;
     locStatus = *status;
     takeAttempts(*attempts);
@@ -186,7 +216,7 @@ engine::Task<> APIManager::overrideCompPlay() {
         if (!cancelled.hasTypeAndData()) {
             ServerFeedback::message(ServerTexts::kSomethingWentWrong);
         } else if (cancelled.typeIs("success")) {
-            showOverridePanel(false);
+            hideOverridePanel();
             const engine::JsonValue data = cancelled.data();
             if (data.member("score_id").exists() && ServerEnvelope::integer(data.member("status")) == 3) {
                 ServerFeedback::message(kOverridden);

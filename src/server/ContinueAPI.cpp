@@ -176,7 +176,7 @@ engine::Task<> ContinueAPI::submitPendingScore() {
         if (APIManager::insta) APIManager::insta->resetData();
         co_return;
     }
-    if (answer.failed() && ResultAnswer::recordGone(answer.body)) {
+    if (answer.failed() && ResultAnswer::refusedForGood(answer.body)) {
         // The server will never take this result: keeping it would retry it for ever.
         PendingResult::settle(ServerEnvelope::parse(answer.body).message());
         cancelInvoke("startPendingScoreUpdate");

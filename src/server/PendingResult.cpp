@@ -21,12 +21,16 @@ ServerRequest::Form form(const std::string& serverURL) {
     form.add("hours", APIManager::locHour);
     form.add("game_start_timestamp", SuperSecured::GetString("startTime", kUnsetStart));
     form.add("game_end_timestamp", SuperSecured::GetString("endTime", kUnsetEnd));
+    // The record of the game that proves the time; a server that does not check results ignores it.
+    const std::string replay = SuperSecured::GetString("replay", "");
+    if (!replay.empty()) form.add("replay", replay);
     return form;
 }
 
 void clear(bool resetTimes) {
     for (const char* key : {"status", "score_id", "Hours", "Minutes", "Seconds", "MilliSeconds"})
         SuperSecured::Set(key, std::int32_t{0});
+    SuperSecured::Set("replay", std::string_view());
     if (resetTimes) {
         SuperSecured::Set("startTime", std::string_view(kUnsetStart));
         SuperSecured::Set("endTime", std::string_view(kUnsetEnd));

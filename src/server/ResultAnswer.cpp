@@ -13,9 +13,15 @@ std::optional<int> closedStatus(std::string_view body) {
     return *status;
 }
 
-bool recordGone(std::string_view body) {
+bool refusedForGood(std::string_view body) {
     const ServerEnvelope answer = ServerEnvelope::parse(body);
-    return answer.has("type") && answer.errorCode() == "661";
+    if (!answer.has("type")) return false;
+    const auto code = answer.errorCode();
+    if (code == "661") return true;
+    for (std::string_view refusal : kRefusalCodes) {
+        if (code == refusal) return true;
+    }
+    return false;
 }
 
 }  // namespace ResultAnswer

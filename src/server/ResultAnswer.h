@@ -10,7 +10,12 @@ namespace ResultAnswer {
 /// result pending.
 std::optional<int> closedStatus(std::string_view body);
 
-/// Whether a refusal says the record is no longer open ("661"), so the result can never be recorded.
-bool recordGone(std::string_view body);
+/// Whether a refusal is final, so the result can never be recorded: the record is no longer open
+/// ("661"), or the server played the game's record and it does not prove the result (`kRefusalCodes`).
+bool refusedForGood(std::string_view body);
+
+/// No record came with a result that needs one; the record disagrees with the result or cannot be read;
+/// the record does not fit the time the game was open or its frames are shorter than a paced game's.
+inline constexpr std::string_view kRefusalCodes[] = {"671", "672", "673"};
 
 }  // namespace ResultAnswer

@@ -22,6 +22,12 @@ std::optional<std::int32_t> ServerEnvelope::integer(engine::JsonValue value) {
     return static_cast<std::int32_t>(*number);
 }
 
+std::optional<std::int64_t> ServerEnvelope::id(engine::JsonValue value) {
+    const auto number = value.asInt();
+    if (!number || *number < 1) return std::nullopt;
+    return static_cast<std::int64_t>(*number);
+}
+
 std::optional<float> ServerEnvelope::decimalText(engine::JsonValue value) {
     const auto text = ServerEnvelope::text(value);
     if (!text || text->empty()) return std::nullopt;

@@ -33,6 +33,8 @@ class ServerEnvelope {
     ///
     /// A JSON integer (no fraction, no exponent) that fits 32 bits.
     static std::optional<std::int32_t> integer(engine::JsonValue value);
+    /// An id the server hands out: a JSON integer from 1 up to the 64-bit limit.
+    static std::optional<std::int64_t> id(engine::JsonValue value);
     /// A JSON string holding a finite decimal number, as the coin balance arrives ("150", "12.5").
     static std::optional<float> decimalText(engine::JsonValue value);
     /// A JSON string, escapes decoded.

@@ -69,6 +69,7 @@ class ServerRequest {
         }
         /// Sent as decimal text.
         void add(std::string name, std::int32_t value) { add(std::move(name), std::to_string(value)); }
+        void add(std::string name, std::int64_t value) { add(std::move(name), std::to_string(value)); }
         /// Sent only when the text exists and is not empty.
         void addIfPresent(std::string name, const std::optional<std::string>& value) {
             if (value && !value->empty()) add(std::move(name), *value);

@@ -19,6 +19,11 @@ constexpr char kViewingOffline[] = "No Internet Connection. You are viewing stor
 constexpr char kInvalidPurchase[] = "Invalid purchase";
 constexpr char kPurchaseError[] = "Purchase error";
 constexpr char kPurchased[] = "Purchased successfully";
+constexpr char kMayHaveGoneThrough[] =
+    "The purchase may have gone through. The shop now shows your coins and items as the server has them.";
+constexpr char kOpenAgainToSee[] =
+    " The purchase may have gone through: open the shop again once you are online to see your coins and "
+    "items as the server has them.";
 
 void openShop() {
     if (HomeUIManager::Instance) HomeUIManager::Instance->StoreBtn();
@@ -87,6 +92,8 @@ engine::Task<> APIManager::buyItem(std::string itemID) {
     const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
     if (answer.timedOut()) {
         ServerFeedback::message(ServerTexts::kNoInternet);
+        std::optional<std::string> lost(ServerTexts::kNoInternet);
+        co_await storeAfterBuy(std::move(lost));
         co_return;
     }
     if (answer.unauthorized()) {
@@ -103,6 +110,10 @@ engine::Task<> APIManager::buyItem(std::string itemID) {
         } else {
             ServerFeedback::message(ServerTexts::kNoActiveInternet);
         }
+        // A refusal ("already owned", say) may mean the shop's copy is behind the server.
+        std::optional<std::string> lost;
+        if (!refusal.has("type")) lost = ServerTexts::kNoActiveInternet;
+        co_await storeAfterBuy(std::move(lost));
         co_return;
     }
     // The follow-up runs inside this task, so the buy counts as under way, and the overlay stays up,
@@ -128,4 +139,27 @@ engine::Task<> APIManager::buyFollowUp(std::string body) {
     co_await engine::seconds(0.2);
     applyServerItems(answer->items());
     if (HomeUIManager::Instance) HomeUIManager::Instance->updateStoreUI();
+}
+
+engine::Task<> APIManager::storeAfterBuy(std::optional<std::string> lost) {
+    ServerRequest::Form form(serverURL + "access_store", ServerRequest::Access::Authorised);
+    form.addIfPresent("customer_id", clientID);
+    const ServerRequest::Answer answer = co_await ServerRequest::post(engine(), std::move(form));
+    if (answer.unauthorized()) {
+        resetData();
+        co_return;
+    }
+    const std::optional<StoreAnswer> store =
+        answer.succeeded() ? StoreAnswer::read(answer.body) : std::optional<StoreAnswer>();
+    if (!store) {
+        if (lost) ServerFeedback::message(*lost + kOpenAgainToSee);
+        co_return;
+    }
+    SuperSecured::SetFloat("coin_balance", store->coinText());
+    currentCoins = store->coins();
+    resetLocalItem();
+    applyServerItems(store->items());
+    updateCoins();
+    if (HomeUIManager::Instance) HomeUIManager::Instance->updateStoreUI();
+    if (lost) ServerFeedback::message(kMayHaveGoneThrough);
 }

@@ -50,9 +50,10 @@ std::string_view numberText(std::string_view text) {
     return text;
 }
 
-std::optional<std::int32_t> parseInt(std::string_view text) {
+template <typename Whole>
+std::optional<Whole> parseInt(std::string_view text) {
     text = numberText(text);
-    std::int32_t value = 0;
+    Whole value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
@@ -122,6 +123,10 @@ bool SuperSecured::Set(std::string_view key, std::int32_t value) {
     return SetPref(key, std::string_view(text.data(), static_cast<std::size_t>(end - text.data())));
 }
 
+bool SuperSecured::SetId(std::string_view key, std::int64_t value) {
+    return SetPref(key, std::to_string(value));
+}
+
 bool SuperSecured::Set(std::string_view key, float value) {
     const std::string text = FormatF3(value);
     if (text.empty()) {
@@ -154,7 +159,11 @@ std::string SuperSecured::GetString(std::string_view keyName, std::string defaul
 }
 
 std::int32_t SuperSecured::GetInt(std::string_view keyName, std::int32_t defaultValue) {
-    return readNumber(keyName, defaultValue, &parseInt, "a whole number");
+    return readNumber(keyName, defaultValue, &parseInt<std::int32_t>, "a whole number");
+}
+
+std::int64_t SuperSecured::GetId(std::string_view keyName, std::int64_t defaultValue) {
+    return readNumber(keyName, defaultValue, &parseInt<std::int64_t>, "a whole number");
 }
 
 float SuperSecured::GetFloat(std::string_view keyName, float defaultValue) {

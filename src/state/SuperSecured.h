@@ -37,6 +37,8 @@ class SuperSecured {
     /// logged, and leaves the earlier value in place.
     static bool Set(std::string_view key, std::string_view value);
     static bool Set(std::string_view key, std::int32_t value);
+    /// A 64-bit id the server handed out, stored as decimal text like any whole number.
+    static bool SetId(std::string_view key, std::int64_t value);
     /// A value that is not finite is not stored (and logged).
     static bool Set(std::string_view key, float value);
     /// `value` is a number as text ("150", "12.5", "-3e2"); anything else is not stored (and logged).
@@ -47,6 +49,7 @@ class SuperSecured {
     static std::string GetString(std::string_view keyName, std::string defaultValue);
     /// The stored text must be a whole decimal 32-bit integer.
     static std::int32_t GetInt(std::string_view keyName, std::int32_t defaultValue);
+    static std::int64_t GetId(std::string_view keyName, std::int64_t defaultValue);
     /// The stored text must be a finite decimal number.
     static float GetFloat(std::string_view keyName, float defaultValue);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "DevServerProcess.h"
 
 namespace devserver_test {
@@ -163,6 +165,53 @@ TEST_F(Competitive, ResultFieldsAreChecked) {
     EXPECT_EQ(call("game_completed", noHours).json["errors"].begin().key(), "hours");
     EXPECT_EQ(server.admin("GET", "/admin/games").json[0]["status"], 1)
         << "a refused result leaves the game open";
+}
+
+TEST_F(Competitive, AGameThatAnnouncedItsRecordIsRecordedOnlyWithARecordThatProvesIt) {
+    const Fields announced = {{"replay_version", "1"}};
+    struct Case {
+        const char* name;
+        int hours, minutes, seconds, milliseconds;
+        std::optional<std::string> record;
+        int status;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"no record", 0, 0, 42, 0, std::nullopt, 422, "671"},
+        {"forged time with a record that is no record", 999, 59, 59, 999, "AAAA", 422, "672"},
+        {"garbage that is not even Base64", 0, 1, 0, 0, "%%%", 422, "672"},
+        // A game killed before it was played is sent as nothing: it needs no proof and stays a loss.
+        {"nothing played", 0, 0, 0, 0, std::nullopt, 200, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.admin("POST", "/admin/accounts/" + std::to_string(id), {{"attempts", 3}, {"rating", 50}});
+        Reply started = play(announced);
+        ASSERT_EQ(started.status, 200) << started.body;
+        const auto scoreId = started.json["data"]["score_id"].get<std::int64_t>();
+        Fields form = result(scoreId, c.minutes, c.seconds, c.milliseconds);
+        form[4].second = std::to_string(c.hours);
+        if (c.record) form.emplace_back("replay", *c.record);
+
+        Reply reply = call("game_completed", form);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        const Json game = server.admin("GET", "/admin/games?customer_id=" + std::to_string(id)).json.back();
+        EXPECT_EQ(game["replay_version"], 1);
+        if (c.code) {
+            EXPECT_EQ(reply.json["type"], "error");
+            EXPECT_EQ(reply.json["error_code"], c.code);
+            EXPECT_FALSE(reply.json["message"].get<std::string>().empty());
+            EXPECT_EQ(game["status"], 4) << "closed as refused: the attempt is spent";
+            EXPECT_EQ(game["refusal_code"], c.code);
+            EXPECT_EQ(account()["rating"], 50) << "a refused result is not rated";
+            EXPECT_EQ(call("game_completed", form).json["error_code"], c.code) << "a retry hears the same";
+            EXPECT_EQ(call("can_access_competitive").status, 200) << "and the way to a new game is free";
+        } else {
+            EXPECT_EQ(reply.json["data"]["status"], 2);
+            EXPECT_EQ(account()["rating"], 40) << "a loss";
+        }
+    }
+    EXPECT_EQ(play({{"replay_version", "2"}}).json["errors"].begin().key(), "replay_version");
 }
 
 TEST_F(Competitive, RecordedResultsPromoteAndDemote) {

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ServerGameFixture.h"
+#include "engine/platform/DebugLog.h"
+#include "engine/platform/PreferenceStore.h"
+#include "gameplay/ReplayLog.h"
+#include "scenes/GameReplay.h"
+#include "state/SuperSecured.h"
 
 namespace {
 
@@ -13,6 +19,7 @@ namespace {
 /// development server.
 class CompetitiveE2E : public ServerGameFixture {
   protected:
+    using ServerGameFixture::ServerGameFixture;
     std::int64_t id = 0;
 
     /// An account logged in on this device, as a login leaves it.
@@ -41,7 +48,7 @@ class CompetitiveE2E : public ServerGameFixture {
     static void dismiss(DrivenGame& game, const std::string& expected) {
         ASSERT_TRUE(until(
             game, {{"all", {{{"visible", "msgBoxPanel"}}, {{"text", "infoText"}, {"equals", expected}}}}},
-            3.0));
+            20.0));
         tap(game, "closeMenu(msgBoxPanel)");
     }
     Json games() const { return server.admin("GET", "/admin/games?customer_id=" + std::to_string(id)).json; }
@@ -50,11 +57,16 @@ class CompetitiveE2E : public ServerGameFixture {
     }
     /// Competitive button, then the booster choice with the given boosters, then Play: the game scene.
     static void startCompetitive(DrivenGame& game, bool doubleScore, bool revive) {
+        startCompetitiveWith(game, doubleScore ? 14 : 0, revive);
+    }
+    /// The same with the score booster `scoreBooster` (0, 14 or 15).
+    /// `wallMs` paces the start counter's frames in real time.
+    static void startCompetitiveWith(DrivenGame& game, int scoreBooster, bool revive, int wallMs = 0) {
         tap(game, "compeBtn");
         ASSERT_TRUE(until(game, {{"visible", "CompetitiveGameSelectionUI"}}, 5.0));
-        if (doubleScore) {
-            tap(game, "SetScoreMultipler(14)");
-            dismiss(game, "Added 2x booster in competition");
+        if (scoreBooster != 0) {
+            tap(game, "SetScoreMultipler(" + std::to_string(scoreBooster) + ")");
+            dismiss(game, scoreBooster == 14 ? "Added 2x booster in competition" : "Added 3x booster in competition");
         }
         if (revive) {
             tap(game, "ReviveSelectionBtn");
@@ -62,6 +74,8 @@ class CompetitiveE2E : public ServerGameFixture {
         }
         tap(game, "compeStartBtn");
         ASSERT_TRUE(until(game, {{"scene", 1}}, 10.0));
+        for (int i = 0; wallMs > 0 && i < 60 && state(game)["game_state"] != "PLAY"; ++i)
+            game.ok({{"cmd", "step"}, {"frames", 10}, {"wall_ms", wallMs}});
         ASSERT_TRUE(until(game, {{"game_state", "PLAY"}}, 10.0));
     }
     /// Plays `frames` frames with the ball put back above the middle every second, so the game goes on.
@@ -93,6 +107,81 @@ class CompetitiveE2E : public ServerGameFixture {
         ASSERT_TRUE(until(game, {{"scene", 0}}, 5.0));
         game.ok({{"cmd", "step"}, {"frames", 1}});  // the home menu's panels settle in its first frame
         ASSERT_TRUE(until(game, {{"visible", "MainMenuUI"}}, 2.0));
+    }
+    /// Runs the footballer right, back left and home again, jumping on the way, as a player warming up.
+    static void runAbout(DrivenGame& game) {
+        const Json moves[] = {
+            {{"cmd", "set"}, {"name", "Balls[0]"}, {"position", {0.0, 2.0}}, {"velocity", {0.0, 0.0}}},
+            {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 1}},
+            {{"cmd", "step"}, {"frames", 15}},
+                              {{"cmd", "button"}, {"name", "Jump"}, {"down", true}},
+                              {{"cmd", "step"}, {"frames", 3}},
+                              {{"cmd", "button"}, {"name", "Jump"}, {"down", false}},
+                              {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", -0.5}},
+                              {{"cmd", "step"}, {"frames", 30}},
+                              {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 0}}};
+        for (const Json& move : moves) game.ok(move);
+    }
+    /// A short game the ball ends by itself: the footballer runs and jumps and never reaches it.
+    /// `wallMs` paces each frame in real time.
+    static void playUntilTheBallFalls(DrivenGame& game, int wallMs = 0) {
+        const Json script[] = {
+            {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 0.6}},
+            {{"cmd", "step"}, {"frames", 100}, {"wall_ms", wallMs}},
+            {{"cmd", "button"}, {"name", "Jump"}, {"down", true}},
+            {{"cmd", "step"}, {"frames", 5}, {"wall_ms", wallMs}},
+            {{"cmd", "button"}, {"name", "Jump"}, {"down", false}},
+            {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", -1}},
+        };
+        for (const Json& command : script) game.ok(command);
+        for (int i = 0; i < 60 && state(game)["game_state"] != "GAMEOVER"; ++i)
+            game.ok({{"cmd", "step"}, {"frames", 10}, {"wall_ms", wallMs}});
+        ASSERT_EQ(state(game)["game_state"], "GAMEOVER");
+    }
+    /// Opens a game on the server as the game's start does, without the game.
+    std::int64_t openGameDirectly(const std::string& token) const {
+        const devserver_test::Reply started =
+            server.post("/game/api/can_play_competitive",
+                        {{"customer_id", std::to_string(id)}, {"device_id", "android1"}, {"replay_version", "1"}},
+                        token);
+        EXPECT_EQ(started.status, 200) << started.body;
+        return started.json["data"]["score_id"].get<std::int64_t>();
+    }
+    /// Posts a result for `scoreId` as the game's form has it.
+    devserver_test::Reply postResult(const std::string& token, std::int64_t scoreId, const GameTimeParts& time,
+                                     const std::optional<std::string>& record) const {
+        devserver_test::Fields form{{"customer_id", std::to_string(id)},
+                                    {"score_id", std::to_string(scoreId)},
+                                    {"milliseconds", std::to_string(time.milliseconds)},
+                                    {"seconds", std::to_string(time.seconds)},
+                                    {"minutes", std::to_string(time.minutes)},
+                                    {"hours", std::to_string(time.hours)},
+                                    {"game_start_timestamp", "2026-01-02 10:00:00"},
+                                    {"game_end_timestamp", "2026-01-02 10:00:05"}};
+        if (record) form.emplace_back("replay", *record);
+        return server.post("/game/api/game_completed", form, token);
+    }
+    /// Drops the ball until the game reaches `state`: a ground obstacle can catch one drop.
+    static void dropBallUntil(DrivenGame& game, const char* state) {
+        for (int tries = 0; tries < 5; ++tries) {
+            dropBall(game);
+            if (until(game, {{"game_state", state}}, 1.0)) return;
+        }
+        FAIL() << "the game did not reach " << state;
+    }
+    /// The result the game last sent, as the server received it.
+    std::string lastSubmitted(const std::string& field) const {
+        const Json sent = server.admin("GET", "/admin/requests?path=/game/api/game_completed").json.back();
+        for (const Json& pair : sent["fields"]) {
+            if (pair[0] == field) return pair[1];
+        }
+        return {};
+    }
+    static std::int64_t claimedMs(const Json& record) {
+        return ((record["hours"].get<std::int64_t>() * 60 + record["minutes"].get<std::int64_t>()) * 60 +
+                record["seconds"].get<std::int64_t>()) *
+                   1000 +
+               record["milliseconds"].get<std::int64_t>();
     }
     /// Ends the game in play; the game time it ended at.
     static double endGame(DrivenGame& game) {
@@ -272,4 +361,156 @@ TEST_F(CompetitiveE2E, WinsShowTheRatingChangeAtGameOverThenThePromotionAndTheNe
     tap(*game, "closeLevelStatus");
     EXPECT_EQ(game->ok({{"cmd", "get"}, {"name", "currentLevelImg"}})["sprite"], "ui/badge/2");
     EXPECT_EQ(prefs(*game)["level_id"], "2");
+}
+
+TEST_F(CompetitiveE2E, HonestGamesAtEveryBoosterWithAndWithoutTheReviveAreRecordedWithTheirReplayedTime) {
+    auto game = loggedIn({{"user_name", "ada"}, {"attempts", 9}, {"items", {4, 5, 10}}});
+    struct Case {
+        int scoreBooster;
+        bool revive;
+        long seconds;  // of play kept up before the game is ended
+    };
+    const Case cases[] = {{0, false, 31}, {14, false, 4}, {15, false, 4}, {0, true, 3}, {14, true, 3}, {15, true, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "booster " << c.scoreBooster << " revive " << c.revive);
+        server.admin("POST", "/admin/accounts/" + std::to_string(id), {{"items", {4, 5, 10, 14, 15, 16}}});
+        startCompetitiveWith(*game, c.scoreBooster, c.revive);
+        runAbout(*game);
+        keepBallUp(*game, c.seconds * 60);
+        if (c.revive) {
+            dropBallUntil(*game, "STARTCOUNTER");
+            ASSERT_TRUE(until(*game, {{"game_state", "PLAY"}}, 6.0)) << "the revive";
+            runAbout(*game);
+            keepBallUp(*game, 60);
+        }
+        dropBallUntil(*game, "GAMEOVER");
+        const double played = state(*game)["GameTime"].get<double>();
+        dismiss(*game, "Game score is recorded successfully");
+        const Json record = games().back();
+        EXPECT_EQ(record["status"], 2);
+        EXPECT_EQ(record["item1"], c.scoreBooster);
+        EXPECT_EQ(record["replayed_ms"], claimedMs(record)) << "the server's replay gives the time sent";
+        EXPECT_EQ(claimedMs(record), static_cast<std::int64_t>(static_cast<float>(played) * 1000.0f));
+        if (c.seconds > 30) {
+            EXPECT_GE(played, 30.0);
+        }
+        EXPECT_FALSE(lastSubmitted("replay").empty());
+        goHome(*game);
+    }
+}
+
+TEST_F(CompetitiveE2E, AForgedTimeIsRefusedThroughThePendingRetryAndByADirectPost) {
+    std::string token, genuine;
+    {
+        auto game = loggedIn({{"user_name", "ada"}, {"attempts", 5}, {"items", {4, 5, 10}}});
+        startCompetitive(*game, false, false);
+        keepBallUp(*game, 90);
+        game->ok({{"cmd", "network"}, {"reachable", false}});
+        endGame(*game);
+        dismiss(*game,
+                "Please make sure you are connected to the internet so that your competitive score will sync");
+        const Json stored = prefs(*game);
+        token = stored["access_token"];
+        genuine = stored["replay"];
+        ASSERT_FALSE(genuine.empty()) << "the record waits with the result";
+        // The stored time parts are on the device, and so is the means to rewrite them.
+        game->ok({{"cmd", "prefs"},
+                  {"set", {{"Hours", "999"}, {"Minutes", "59"}, {"Seconds", "59"}, {"MilliSeconds", "999"}}}});
+        EXPECT_EQ(game->finish(), 0);
+    }
+    auto game = launch();
+    ASSERT_TRUE(until(*game,
+                      {{"all",
+                        {{{"visible", "msgBoxPanel"}},
+                         {{"text", "infoText"}, {"contains", "not to the 999:59:59.999 sent"}}}}},
+                      15.0))
+        << "the retry's refusal is shown";
+    EXPECT_EQ(prefs(*game)["status"], "0") << "and final";
+    EXPECT_EQ(games().at(0)["status"], 4);
+    EXPECT_EQ(games().at(0)["refusal_code"], "672");
+    game->ok({{"cmd", "step"}, {"seconds", 25}, {"wall_ms", 1}});
+    EXPECT_EQ(submissions(), 1u) << "never retried";
+
+    const GameTimeParts forged{999, 59, 59, 999};
+    const devserver_test::Reply direct = postResult(token, openGameDirectly(token), forged, genuine);
+    EXPECT_EQ(direct.status, 422) << direct.body;
+    EXPECT_EQ(direct.json["error_code"], "672");
+    EXPECT_EQ(postResult(token, openGameDirectly(token), forged, std::nullopt).json["error_code"], "671");
+    const Json leaderboard = server.post("/game/api/leaderboards", {{"customer_id", std::to_string(id)}}, token).json;
+    EXPECT_FALSE(leaderboard["data"].contains("other_users")) << "nothing forged is ranked";
+}
+
+TEST_F(CompetitiveE2E, ARecordWithOneInputChangedOrWithFramesClaimedShorterIsRefused) {
+    auto game = loggedIn({{"user_name", "ada"}, {"attempts", 5}, {"items", {4, 5, 10}}});
+    startCompetitive(*game, false, false);
+    playUntilTheBallFalls(*game);
+    dismiss(*game, "Game score is recorded successfully");
+    const std::string token = prefs(*game)["access_token"];
+    const std::optional<ReplayLog> genuine = ReplayLog::decode(lastSubmitted("replay"));
+    ASSERT_TRUE(genuine);
+
+    engine::DebugLog log;
+    log.setEcho(false);
+    const auto store = engine::PreferenceStore::open(":memory:");
+    SuperSecured::configure(*store, "test", "kU9#pL2x", "Qm7$wE4rT1yZ8nB3", log);
+    const GameTimeParts claimed = replayGame(*genuine).parts;
+    EXPECT_EQ(claimedMs(games().back()), ((claimed.minutes * 60) + claimed.seconds) * 1000 + claimed.milliseconds);
+
+    // One jump press added or taken away: the first, among frames a few apart, that changes the game.
+    ReplayLog tampered = *genuine;
+    bool changesTheGame = false;
+    for (std::size_t frame = 0; frame < tampered.frames.size() && !changesTheGame; frame += 7) {
+        tampered = *genuine;
+        tampered.frames[frame].controls.jumpPressed = !tampered.frames[frame].controls.jumpPressed;
+        changesTheGame = replayGame(tampered).parts != claimed;
+    }
+    ASSERT_TRUE(changesTheGame);
+    const devserver_test::Reply changed = postResult(token, openGameDirectly(token), claimed, tampered.encode());
+    EXPECT_EQ(changed.status, 422);
+    EXPECT_EQ(changed.json["error_code"], "672");
+
+    // Each frame claimed as two of half its length: the game then runs at half speed in real time,
+    // and the player had twice the time to react.
+    ReplayLog slowed = *genuine;
+    slowed.frames.clear();
+    for (ReplayFrame frame : genuine->frames) {
+        frame.realSeconds /= 2.0f;
+        frame.gameSeconds /= 2.0f;
+        slowed.frames.push_back(frame);
+        frame.controls.jumpPressed = false;
+        slowed.frames.push_back(frame);
+    }
+    for (ReplayEvent& event : slowed.events) event.frame *= 2;
+    ASSERT_GT(replayGame(slowed).gameTime, 0.0f);
+    const devserver_test::Reply slow =
+        postResult(token, openGameDirectly(token), replayGame(slowed).parts, slowed.encode());
+    EXPECT_EQ(slow.status, 422);
+    EXPECT_EQ(slow.json["error_code"], "673");
+    EXPECT_NE(slow.json["message"].get<std::string>().find("slowed down"), std::string::npos);
+}
+
+namespace {
+
+/// Against a server that takes the game's frames for real time, as it must for players.
+class CompetitiveAgainstAStrictServerE2E : public CompetitiveE2E {
+  protected:
+    CompetitiveAgainstAStrictServerE2E() : CompetitiveE2E(std::vector<std::string>{}) {}
+};
+
+}  // namespace
+
+TEST_F(CompetitiveAgainstAStrictServerE2E, AGameFasterThanRealTimeIsRefusedAndOneInRealTimeIsRecorded) {
+    auto game = loggedIn({{"user_name", "ada"}, {"attempts", 5}, {"items", {4, 5, 10}}});
+    startCompetitive(*game, false, false);
+    playUntilTheBallFalls(*game);
+    dismiss(*game, "The record of this game lasts longer than the game has been open.");
+    EXPECT_EQ(games().back()["refusal_code"], "673");
+    EXPECT_EQ(prefs(*game)["status"], "0");
+    goHome(*game);
+
+    startCompetitiveWith(*game, 0, false, 17);
+    playUntilTheBallFalls(*game, 17);
+    dismiss(*game, "Game score is recorded successfully");
+    EXPECT_EQ(games().back()["status"], 2);
+    EXPECT_EQ(games().back()["replayed_ms"], claimedMs(games().back()));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/DrivenGame.h"
+#include "support/ReplayProgram.h"
 #include "support/TempFolder.h"
 
 using Json = nlohmann::json;
@@ -46,38 +47,62 @@ class GameFlowE2E : public ::testing::Test {
     }
 };
 
-/// One scripted game: the same presses at the same frames, until it ends.
-Json scriptedGame(GameFlowE2E& fixture, DrivenGame& game) {
-    (void)fixture;
-    const Json script[] = {
-        {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 0.6}},
-        {{"cmd", "step"}, {"frames", 200}},
-        {{"cmd", "button"}, {"name", "Jump"}, {"down", true}},
-        {{"cmd", "step"}, {"frames", 5}},
-        {{"cmd", "button"}, {"name", "Jump"}, {"down", false}},
-        {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", -1}},
-        {{"cmd", "step"}, {"frames", 90}},
-        {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 0}},
-    };
-    for (const Json& command : script) game.ok(command);
-    game.ok({{"cmd", "until"}, {"cond", {{"game_state", "GAMEOVER"}}}, {"max_seconds", 600}});
-    const Json state = game.ok({{"cmd", "state"}});
-    return {{"frame", state["frame"]},
+/// The state of play in one frame, as the driver and the replay program both report it.
+Json playState(const Json& state) {
+    return {{"game_state", state["game_state"]},
             {"GameTime", state["GameTime"]},
             {"ball", state["ball"]},
-            {"player", state["player"]}};
+            {"player", {{"position", state["player"]["position"]}}}};
+}
+
+/// One scripted competitive game, frame by frame until it ends: the state of play after each frame.
+std::vector<Json> scriptedGame(DrivenGame& game, int booster1, int booster2) {
+    game.ok({{"cmd", "prefs"}, {"set", {{"GameType", "Competitive"}}}});
+    game.ok({{"cmd", "login"}, {"set", {{"locItem1", booster1}, {"locItem2", booster2}}}});
+    game.ok({{"cmd", "load"}, {"scene", 1}});  // built at the end of this frame; recorded from the next
+    std::vector<Json> states;
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            game.ok({{"cmd", "step"}, {"frames", 1}});
+            states.push_back(playState(game.ok({{"cmd", "state"}})));
+        }
+    };
+    const std::pair<Json, int> script[] = {
+        {{{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 0.6}}, 200},
+        {{{"cmd", "button"}, {"name", "Jump"}, {"down", true}}, 5},
+        {{{"cmd", "button"}, {"name", "Jump"}, {"down", false}}, 0},
+        {{{"cmd", "axis"}, {"name", "Horizontal"}, {"value", -1}}, 90},
+        {{{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 0}}, 0},
+    };
+    for (const auto& [command, after] : script) {
+        game.ok(command);
+        frames(after);
+    }
+    for (int i = 0; i < 36000 && states.back()["game_state"] != "GAMEOVER"; ++i) frames(1);
+    return states;
 }
 
 }  // namespace
 
-TEST_F(GameFlowE2E, SameSeedAndInputsReplayTheSameGame) {
-    auto first = launch(11);
-    const Json one = scriptedGame(*this, *first);
-    first.reset();
-    auto second = launch(11);
-    const Json two = scriptedGame(*this, *second);
-    EXPECT_EQ(one, two);
-    EXPECT_GT(one["GameTime"].get<float>(), 0.0f);
+TEST_F(GameFlowE2E, ARecordedGameReplaysInAnotherProcessFrameForFrame) {
+    for (const auto& [booster1, booster2] : {std::pair{0, 0}, std::pair{15, 16}}) {
+        SCOPED_TRACE(testing::Message() << booster1 << " " << booster2);
+        auto game = launch(11);
+        const std::vector<Json> played = scriptedGame(*game, booster1, booster2);
+        ASSERT_EQ(played.back()["game_state"], "GAMEOVER");
+        const std::string record = game->ok({{"cmd", "prefs"}})["prefs"]["replay"];
+
+        std::vector<Json> replayed = runReplayProgram(record, true);
+        ASSERT_FALSE(replayed.empty());
+        const Json verdict = replayed.back();
+        replayed.pop_back();
+        ASSERT_EQ(replayed.size(), played.size()) << "every frame of the game is in its record";
+        for (std::size_t i = 0; i < played.size(); ++i)
+            ASSERT_EQ(playState(replayed[i]), played[i]) << "frame " << i;
+        EXPECT_TRUE(verdict["ended"].get<bool>());
+        EXPECT_EQ(verdict["game_time"], played.back()["GameTime"]);
+        EXPECT_GT(verdict["game_time"].get<float>(), 0.0f);
+    }
 }
 
 TEST_F(GameFlowE2E, ClockTextsOverAMinuteAndOverAnHour) {

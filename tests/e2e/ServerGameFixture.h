@@ -17,6 +17,11 @@ class ServerGameFixture : public ::testing::Test {
   protected:
     using Json = nlohmann::json;
 
+    /// The driver plays faster than real time and moves the ball by hand; unless a test wants to see the
+    /// server refuse that, the server is told so.
+    explicit ServerGameFixture(const std::vector<std::string>& serverArgs = {"--driven-clients"})
+        : server(serverArgs) {}
+
     TempFolder folder;
     devserver_test::DevServerProcess server;
 

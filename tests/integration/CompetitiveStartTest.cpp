@@ -9,6 +9,7 @@
 #include "engine/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "gameplay/SceneIndex.h"
+#include "engine/ui/Button.h"
 #include "menus/account/OnlineUIManager.h"
 #include "menus/home/HomeUIManager.h"
 #include "server/APIManager.h"
@@ -187,6 +188,7 @@ TEST_F(CompetitiveStart, TheStartSendsOnlyTheChosenBoostersAndTheDevice) {
         Fields expected{{"customer_id", "42"}};
         expected.insert(expected.end(), c.boosters.begin(), c.boosters.end());
         expected.emplace_back("device_id", device());
+        expected.emplace_back("replay_version", "1");  // the result will carry the game's record
         EXPECT_EQ(lastForm(kPlay), expected) << c.item1 << " " << c.item2;
         messages().closeMenu(*messages().msgBoxPanel);
     }
@@ -211,6 +213,63 @@ TEST_F(CompetitiveStart, AnOpenedGameIsStoredAndTheGameSceneLoads) {
     EXPECT_EQ(APIManager::locItem1, 14);
     EXPECT_EQ(APIManager::locItem2, 16);
     EXPECT_FALSE(ContinueAPI::insta->isInvoking("checkupData")) << "no background request during a game";
+}
+
+TEST_F(CompetitiveStart, ThisDevicesOpenGameWhoseStartAnswerWasLostIsOfferedToPlayOrEnd) {
+    launch();
+    const auto unfinished = [&](const std::string& device) {
+        return std::string(R"({"type":"error","message":"You have an unfinished competitive game.",)") +
+               R"("error_code":"641","data":{"score_id":5000000001,"status":1,"item1":15,"item2":16,)" +
+               R"("device_id":")" + device + R"("}})";
+    };
+    peer->answer(kAccess, 409, unfinished("android-another-phone"));
+    accessCheck();
+    ASSERT_TRUE(overrideShown());
+    EXPECT_FALSE(shown(&OnlineUIManager::insta->playOpenGameBtn->gameObject())) << "another device's game";
+
+    peer->answer(kAccess, 409, unfinished(device()));
+    accessCheck();
+    ASSERT_TRUE(overrideShown());
+    ASSERT_TRUE(shown(&OnlineUIManager::insta->playOpenGameBtn->gameObject()));
+    EXPECT_NE(text("overideTxt").find("Play it now"), std::string::npos);
+    OnlineUIManager::insta->PlayOpenGameBtn();
+    ASSERT_TRUE(runUntil([&] { return engine->scenes().activeIndex() == 1; }, 3.0f));
+    EXPECT_EQ(stored().at("status"), "1");
+    EXPECT_EQ(stored().at("score_id"), "5000000001");
+    EXPECT_EQ(APIManager::locItem1, 15) << "with the boosters it was opened with";
+    EXPECT_EQ(APIManager::locItem2, 16);
+    EXPECT_EQ(received(kPlay).size(), 0u) << "no second attempt is used";
+}
+
+TEST_F(CompetitiveStart, AScoreIdBeyondThirtyTwoBitsIsKeptWholeAndOneThatCannotBeUsedStillSaysWhy) {
+    peer->answer(kAccess, 200, grant(R"({"attempts_left":3,"items":[4,5,10]})"));
+    peer->answer(kPlay, 200, grant(R"({"score_id":9007199254740993,"status":1,"attempts_left":2})"));
+    launch();
+    accessCheck();
+    ASSERT_TRUE(choiceShown());
+    APIManager::insta->startCompBtn();
+    ASSERT_TRUE(runUntil([&] { return engine->scenes().activeIndex() == 1; }, 3.0f));
+    EXPECT_EQ(APIManager::locScoreID, 9007199254740993);
+    EXPECT_EQ(stored().at("score_id"), "9007199254740993");
+    const engine::HttpFields result = PendingResult::form("http://unused/").fields();
+    EXPECT_EQ(result.at(1).name, "score_id");
+    EXPECT_EQ(result.at(1).value, "9007199254740993") << "the result names it whole";
+    APIManager::locStatus = 0;
+    APIManager::loadLoginState();
+    EXPECT_EQ(APIManager::locScoreID, 9007199254740993) << "read back whole after a restart";
+
+    for (const char* id : {"\"91\"", "-4", "1.5", "99999999999999999999"}) {
+        SCOPED_TRACE(id);
+        TearDown();
+        SetUp();
+        peer->answer(kAccess, 409,
+                     std::string(R"({"type":"error","message":"You have an unfinished competitive game.",)") +
+                         R"("error_code":"641","data":{"score_id":)" + id + R"(,"status":1}})");
+        launch();
+        accessCheck();
+        EXPECT_FALSE(overrideShown());
+        EXPECT_EQ(shownMessage(), "You have an unfinished competitive game.");
+    }
 }
 
 TEST_F(CompetitiveStart, ARefusedStartClosesTheChoiceAndChangesNothing) {

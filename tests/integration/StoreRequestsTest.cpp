@@ -77,6 +77,29 @@ TEST_F(StoreRequests, TheStoreListPostsTheCustomerIdAndAppliesCoinsAndItemsThenO
     EXPECT_FALSE(shown(messages().msgBoxPanel));
 }
 
+TEST_F(StoreRequests, TheServersListIsTheTruthForEveryItemAndAChoiceNoLongerOwnedFallsBack) {
+    // Flags written on the device: a footballer of 300 coins, a ball and a background, all chosen.
+    for (const char* key : {"item_9", "item_12", "item_17", "item_2"}) store(key, "1");
+    store("CurrentPlayer", "5");
+    store("CurrentBall", "3");
+    store("CurrentBackground", "2");
+    peer->answer(kAccessStore, 200, storeAnswer("90", "[2, 7]"));
+    begin();
+    api().StoreBtn();
+    settle();
+
+    for (int item : {9, 12, 17}) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(APIManager::localItems[item], 0);
+        EXPECT_EQ(stored()["item_" + std::to_string(item)], "0");
+    }
+    for (int item : {2, 4, 5, 7, 10}) EXPECT_EQ(APIManager::localItems[item], 1) << item;
+    EXPECT_EQ(stored()["CurrentPlayer"], "1") << "footballer 5 is not owned: the default";
+    EXPECT_EQ(stored()["CurrentBall"], "1");
+    EXPECT_EQ(stored()["CurrentBackground"], "2") << "the owned background stays chosen";
+    EXPECT_TRUE(shown(&home().PlayerBuyBtns[3]->gameObject())) << "footballer 5 is for sale again";
+}
+
 TEST_F(StoreRequests, AStoreListWithTheSameBalanceLeavesTheStoredBalanceAsItWas) {
     store("coin_balance", "150");
     peer->answer(kAccessStore, 200, storeAnswer("150", "[]"));
@@ -237,6 +260,42 @@ TEST_F(StoreRequests, ABuyThatTimesOutOrLosesItsConnectionSaysSo) {
     settle();
     EXPECT_TRUE(messageShows("No Active Internet Connection"));
     EXPECT_FLOAT_EQ(APIManager::currentCoins, 150.0f);
+}
+
+TEST_F(StoreRequests, ABuyWhoseAnswerIsLostOrRefusedAsOwnedShowsTheShopAsTheServerHasIt) {
+    struct Case {
+        const char* what;
+        bool lost;
+        int status;
+        const char* body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the answer never came", true, 0, "", "The purchase may have gone through"},
+        {"already owned", false, 400, R"({"type":"error","message":"You already own this item."})",
+         "You already own this item."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.lost)
+            peer->hold(kBuyItem);
+        else
+            peer->answer(kBuyItem, c.status, c.body);
+        // The server charged and granted the footballer all the same.
+        peer->answer(kAccessStore, 200, storeAnswer("50", "[7]"));
+        begin();
+        api().itmBuyButton("7");
+        ASSERT_TRUE(runUntil([&] { return received(kAccessStore).size() == 1; }, 25.0f));
+        settle();
+        EXPECT_TRUE(messageShows(c.message)) << messages().infoText->text();
+        EXPECT_FLOAT_EQ(APIManager::currentCoins, 50.0f);
+        EXPECT_EQ(stored()["coin_balance"], "50.000");
+        EXPECT_EQ(APIManager::localItems[7], 1);
+        EXPECT_FALSE(shown(&home().PlayerBuyBtns[1]->gameObject())) << "footballer 3 shows as owned";
+        if (c.lost) peer->releaseHeld();
+    }
 }
 
 TEST_F(StoreRequests, NothingIsSentOfflineWithoutAnItemOrWhileABuyIsUnderWay) {

@@ -33,12 +33,16 @@ std::vector<char*> environmentWith(std::vector<std::string>& added) {
     return entries;
 }
 
-Finished run(std::vector<std::string> words, std::vector<std::string> environment) {
+Finished run(std::vector<std::string> words, std::vector<std::string> environment, const std::string& input) {
     Finished finished;
-    int output[2];
-    if (pipe(output) != 0) return finished;
+    int output[2], toChild[2] = {-1, -1};
+    if (pipe(output) != 0 || (!input.empty() && pipe(toChild) != 0)) return finished;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!input.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+        posix_spawn_file_actions_addclose(&actions, toChild[1]);
+    }
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
@@ -50,6 +54,16 @@ Finished run(std::vector<std::string> words, std::vector<std::string> environmen
     const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
+    if (!input.empty()) {
+        // The programs given input read all of it before they write, so this cannot block for ever.
+        close(toChild[0]);
+        for (std::size_t done = 0; !failed && done < input.size();) {
+            const ssize_t n = write(toChild[1], input.data() + done, input.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(toChild[1]);
+    }
     char buffer[4096];
     for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;)
         finished.output.append(buffer, static_cast<std::size_t>(n));

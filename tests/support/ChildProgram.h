@@ -21,7 +21,8 @@ struct Finished {
     std::string output;
 };
 
-/// Runs `words` (words[0] a path) to its end.
-Finished run(std::vector<std::string> words, std::vector<std::string> environment = {});
+/// Runs `words` (words[0] a path) to its end; `input`, when given, is its standard input.
+Finished run(std::vector<std::string> words, std::vector<std::string> environment = {},
+             const std::string& input = {});
 
 }  // namespace child_program

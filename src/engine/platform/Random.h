@@ -15,6 +15,8 @@ class Random {
     int range(int minInclusive, int maxExclusive);
     /// A float in [minInclusive, maxInclusive].
     float range(float minInclusive, float maxInclusive);
+    /// A fresh seed taken from this sequence, for a stretch of play that must be replayable on its own.
+    std::uint64_t nextSeed() { return next(); }
     /// A float in [0, 1].
     float value() { return range(0.0f, 1.0f); }
 

@@ -156,6 +156,12 @@ bool Renderer::resizeWindow(ScreenSize size) {
     return true;
 }
 
+bool Renderer::remeasureHeadless(ScreenSize size) {
+    if (window_ || size.width < 1 || size.height < 1) return false;
+    size_ = size;
+    return true;
+}
+
 void Renderer::beginFrame() {
     textures_->beginFrame();
     if (world_.activeCamera()) return;

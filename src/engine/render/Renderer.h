@@ -63,6 +63,9 @@ class Renderer {
     /// Sizes the window as a person dragging its edge would, and takes the new size; false for a
     /// headless screen or a size below 1 × 1.
     bool resizeWindow(ScreenSize size);
+    /// Gives a headless screen a new measure without a new surface: for runs that lay out and simulate
+    /// but never draw (a replay). False for a window or a size below 1 × 1.
+    bool remeasureHeadless(ScreenSize size);
 
     /// Starts a frame: the screen is cleared to black, unless a camera will fill it with the world.
     void beginFrame();

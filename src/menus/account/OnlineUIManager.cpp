@@ -4,7 +4,10 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/platform/DebugLog.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "gameplay/SceneIndex.h"
 #include "menus/account/DateOfBirth.h"
 #include "menus/home/HomeUIManager.h"
@@ -16,6 +19,12 @@ OnlineUIManager* OnlineUIManager::insta = nullptr;
 std::string OnlineUIManager::itemIDno;
 
 namespace {
+
+constexpr char kUnfinishedGame[] =
+    "Your last competitive game did not finish. End it, then start a new one; it counts as played.";
+constexpr char kOpenGameNeverPlayed[] =
+    "Your last competitive game was opened on the server, but its start never reached this device. Play it "
+    "now with the boosters it was opened with, or end it; ended, it counts as played.";
 
 void setShown(engine::GameObject* panel, bool shown) {
     if (panel) panel->setActive(shown);
@@ -132,6 +141,21 @@ void OnlineUIManager::compeStartBtn() {
 void OnlineUIManager::overidePlayBtn() {
     playClick();
     if (APIManager::insta) APIManager::insta->overridePlayBtn();
+}
+
+void OnlineUIManager::PlayOpenGameBtn() {
+    playClick();
+    if (APIManager::insta) APIManager::insta->playOpenGame();
+}
+
+void OnlineUIManager::showOverridePanel(bool playable) {
+    if (overideTxt) overideTxt->setText(playable ? kOpenGameNeverPlayed : kUnfinishedGame);
+    if (playOpenGameBtn) playOpenGameBtn->gameObject().setActive(playable);
+    if (overideEndBtn) {
+        if (auto* rect = overideEndBtn->gameObject().getComponent<engine::RectTransform>())
+            rect->setAnchoredPosition({playable ? 260.0f : 0.0f, rect->anchoredPosition().y});
+    }
+    setShown(overidePanel, true);
 }
 
 void OnlineUIManager::LoadYearsDropDown() {

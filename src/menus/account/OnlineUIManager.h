@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 
 namespace engine {
+class Button;
 class Dropdown;
 class GameObject;
 class Text;
@@ -27,6 +28,11 @@ class OnlineUIManager : public engine::Component {
     engine::GameObject* itemConfirmPanel = nullptr;
     engine::GameObject* tncPanel = nullptr;
     engine::GameObject* overidePanel = nullptr;
+    engine::Text* overideTxt = nullptr;
+    /// Shown on the override panel only for this device's own game whose start answer was lost.
+    engine::Button* playOpenGameBtn = nullptr;
+    /// The panel's End it button, which makes room for Play it.
+    engine::Button* overideEndBtn = nullptr;
     /// The confirmation's item name and price; the shop writes them before it asks for the confirmation.
     engine::Text* itemNameTxt = nullptr;
     engine::Text* itemPriceTxt = nullptr;
@@ -56,6 +62,9 @@ class OnlineUIManager : public engine::Component {
     void compeBtn();
     void compeStartBtn();
     void overidePlayBtn();
+    void PlayOpenGameBtn();
+    /// Opens the override panel; `playable` offers to play the open game as well as to end it.
+    void showOverridePanel(bool playable);
 
     void LoadYearsDropDown();
     /// The day texts for a 0-based month, February by the year on show in `YearDD`.

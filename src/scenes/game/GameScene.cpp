@@ -13,6 +13,7 @@
 #include "gameplay/FieldFollower.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/GroundObstacleManager.h"
+#include "gameplay/ReplayRecorder.h"
 #include "gameplay/UIManager.h"
 #include "scenes/SceneTunables.h"
 #include "scenes/game/GameInterface.h"
@@ -25,6 +26,9 @@ void buildGameScene(engine::Scene& scene) {
     engine::Engine& engine = scene.engine();
     const SceneTunables tunables = SceneTunables::load("game");
     const engine::ArtManifest& art = engine.renderer().textures().manifest();
+    // First, so that it reseeds the random numbers before anything draws one and notes each frame
+    // before anything reads the controls.
+    scene.create("ReplayRecorder").addComponent<ReplayRecorder>();
     const GameField field = buildGameField(scene, tunables, "background/4");
 
     auto& ui = scene.create("UIManager").addComponent<UIManager>();

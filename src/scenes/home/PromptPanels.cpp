@@ -39,14 +39,18 @@ void buildOverridePanel(engine::GameObject& parent, OnlineUIManager& manager) {
     AccountCard::Card panel =
         AccountCard::modal(parent, "overidePanel", {1200.0f, 640.0f}, "Unfinished game");
     AccountCard::closeButton(panel, manager);
-    auto info = UiFactory::text(panel.card, "overideTxt",
-                                "Your last competitive game did not finish. End it, then start a new one; it "
-                                "counts as played.",
-                                Theme::kBodySize, Theme::kTextPrimary);
+    auto info = UiFactory::text(panel.card, "overideTxt", "", Theme::kBodySize, Theme::kTextPrimary);
     info.rect.place(Anchor::kTop, {0.0f, -160.0f}, {1000.0f, 220.0f});
-    auto play =
-        UiFactory::button(panel.card, "overidePlayBtn", "End it", engine::ButtonStyle::Primary);
-    play.rect.place(Anchor::kBottom, {0.0f, 60.0f}, {560.0f, Theme::kButtonHeight});
-    play.part.addListener([&manager] { manager.overidePlayBtn(); });
+    auto end = UiFactory::button(panel.card, "overidePlayBtn", "End it", engine::ButtonStyle::Primary);
+    end.rect.place(Anchor::kBottom, {0.0f, 60.0f}, {560.0f, Theme::kButtonHeight});
+    end.part.addListener([&manager] { manager.overidePlayBtn(); });
+    // Beside End it when it shows: the game this device opened and never got to play.
+    auto play = UiFactory::button(panel.card, "PlayOpenGameBtn", "Play it", engine::ButtonStyle::Primary);
+    play.rect.place(Anchor::kBottom, {-260.0f, 60.0f}, {460.0f, Theme::kButtonHeight});
+    play.part.addListener([&manager] { manager.PlayOpenGameBtn(); });
+    play.part.gameObject().setActive(false);
     manager.overidePanel = &panel.layer;
+    manager.overideTxt = &info.part;
+    manager.playOpenGameBtn = &play.part;
+    manager.overideEndBtn = &end.part;
 }

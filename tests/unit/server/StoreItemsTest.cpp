@@ -38,7 +38,7 @@ TEST_F(OwnedItems, AFreshInstallOwnsTheDefaultBackgroundFootballerAndBallWithout
     EXPECT_TRUE(storedFlags().empty());
 }
 
-TEST_F(OwnedItems, AServerListReplacesTheBoostersAndAddsToTheRest) {
+TEST_F(OwnedItems, AServerListIsTheTruthForEveryItemButTheAlwaysOwned) {
     struct Case {
         const char* what;
         std::map<std::string, std::string> before;  // stored before the app starts
@@ -48,17 +48,17 @@ TEST_F(OwnedItems, AServerListReplacesTheBoostersAndAddsToTheRest) {
         int ignored;  // log lines for entries that are no item
     };
     const Case cases[] = {
-        {"boosters 14 and 16 give way to 15; earlier items stay",
+        {"boosters 14 and 16 give way to 15; an earlier item the list leaves out goes",
          {{"item_14", "1"}, {"item_16", "1"}, {"item_6", "1"}},
          "[2, 15]",
-         {2, 4, 5, 6, 10, 15},
-         {{2, "1"}, {6, "1"}, {14, "0"}, {15, "1"}, {16, "0"}},
+         {2, 4, 5, 10, 15},
+         {{2, "1"}, {6, "0"}, {14, "0"}, {15, "1"}, {16, "0"}},
          0},
-        {"an empty list clears only the boosters",
+        {"an empty list leaves only the always-owned items",
          {{"item_15", "1"}, {"item_13", "1"}},
          "[]",
-         {4, 5, 10, 13},
-         {{13, "1"}, {14, "0"}, {15, "0"}, {16, "0"}},
+         {4, 5, 10},
+         {{13, "0"}, {14, "0"}, {15, "0"}, {16, "0"}},
          0},
         {"only items not owned before are stored, so the always-owned ones never are",
          {},
