@@ -1,17 +1,28 @@
 """The browser version in headless Chromium as a phone, against the development server:
 - bytes the browser downloads (compressed, as sent) on a first visit and on a second one;
 - time from navigation to the first drawn frame, against a bare SDL page built the same way, taking turns
-  in one run.
+  in one run;
+- processor time per drawn frame of a practice game at 1280 x 720, against the desktop game (KEEPUP_GAME)
+  in a window of its own X server doing the same steps at the same size, taking turns in one run. The
+  browser's figure is the processor time of all its processes (page, GPU, browser), as the desktop's is
+  of its one process.
 Usage: web_bench.py [ROUNDS] (the environment as for the browser tests). Goals: a first visit of at most
-8 MB, a first frame at most twice the bare page's."""
+8 MB, a first frame and a drawn frame each at most twice the bare page's and the desktop's."""
 
+import json
 import os
 import statistics
+import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "browser"))
 
 from keepup_page import PhonePage, PlayServer  # noqa: E402
+
+GAME = os.environ["KEEPUP_GAME"]
+SCREEN = {"width": 1280, "height": 720, "pixelRatio": 1, "touch": False}
+MEASURED_SECONDS = 3
 
 FIRST_FRAME = """
     const done = arguments[arguments.length - 1];
@@ -56,6 +67,131 @@ def first_frame_ms(server, path):
         page.close()
 
 
+def practice_game_steps(drive):
+    """Brings a logged-in game from its home menu into play with the ball high and rising, so that it is
+    still in play when the measured span ends."""
+    for command in ({"cmd": "until", "cond": {"visible": "PracticePlayBtn"}, "max_seconds": 5},
+                    {"cmd": "step", "seconds": 1, "wall_ms": 3},  # the ads come in before the gate opens
+                    {"cmd": "tap", "name": "PracticePlayBtn"},
+                    {"cmd": "until", "cond": {"scene": 1}, "max_seconds": 25},
+                    {"cmd": "until", "cond": {"game_state": "PLAY"}, "max_seconds": 10},
+                    {"cmd": "set", "name": "Balls[0]", "position": [0.0, 4.0], "velocity": [0.0, 6.0]}):
+        answer = drive(command)
+        if not answer["ok"] or answer.get("met") is False:
+            raise RuntimeError("%s failed: %s" % (command, answer))
+
+
+def processor_seconds(pids):
+    """User and system time of the processes that still run, in seconds."""
+    total = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError):
+            pass
+    return total / os.sysconf("SC_CLK_TCK")
+
+
+def descendants(root):
+    """The processes started under `root`, however deep."""
+    children = {}
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                with open("/proc/%s/stat" % name) as stat:
+                    children.setdefault(int(stat.read().rsplit(")", 1)[1].split()[1]), []).append(int(name))
+            except (OSError, IndexError):
+                pass
+    found, waiting = [], [root]
+    while waiting:
+        for child in children.get(waiting.pop(), []):
+            found.append(child)
+            waiting.append(child)
+    return found
+
+
+def browser_frame(server, account):
+    """Processor milliseconds, frames a second and milliseconds of the page's own thread, per drawn game
+    frame of the page."""
+    page = PhonePage(server, "?driven", SCREEN)
+    try:
+        canvas = page.browser.execute_script("const c = document.querySelector('canvas'); return [c.width, c.height];")
+        if canvas != [SCREEN["width"], SCREEN["height"]]:
+            raise RuntimeError("the canvas is %s, not the size asked for" % canvas)
+        page.store_login(server.seed_account(user_name=account), server.login_token(account), account)
+        practice_game_steps(page.drive)
+        # Each animation frame of the browser draws the game once.
+        page.browser.execute_script("""
+            window.drawnFrames = 0;
+            const count = () => { window.drawnFrames++; requestAnimationFrame(count); };
+            requestAnimationFrame(count);""")
+        processes = descendants(page.browser.service.process.pid)
+        page.browser.execute_cdp_cmd("Performance.enable", {})
+        cpu, busy = processor_seconds(processes), page_busy_seconds(page)
+        answer = page.ok({"cmd": "step", "seconds": MEASURED_SECONDS, "paced": True})
+        cpu, busy = processor_seconds(processes) - cpu, page_busy_seconds(page) - busy
+        drawn = max(page.browser.execute_script("return window.drawnFrames;"), 1)
+        return 1000 * cpu / drawn, drawn / answer["wall_seconds"], 1000 * busy / drawn
+    finally:
+        page.close()
+
+
+def page_busy_seconds(page):
+    """How long the page's own thread has been busy: the game's frames without the GPU process's drawing."""
+    metrics = page.browser.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
+    return next(metric["value"] for metric in metrics if metric["name"] == "TaskDuration")
+
+
+class VirtualDisplay:
+    """An X server of its own, on a display it picks."""
+
+    def __init__(self):
+        ready, told = os.pipe()
+        self.process = subprocess.Popen(["Xvfb", "-displayfd", str(told), "-screen", "0", "1600x1000x24",
+                                         "-nolisten", "tcp"], pass_fds=(told,), stderr=subprocess.DEVNULL)
+        os.close(told)
+        with os.fdopen(ready) as number:
+            self.name = ":" + number.readline().strip()
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def desktop_frame(server, display, account):
+    """Processor milliseconds and frames a second of the desktop game's drawn frames, in a window."""
+    api = server.origin
+    with tempfile.TemporaryDirectory(prefix="keepup-bench-") as data:
+        game = subprocess.Popen(
+            [GAME, "--drive", "--window", "--data-dir", data, "--seed", "3",
+             "--set", "window.width=%d" % SCREEN["width"], "--set", "window.height=%d" % SCREEN["height"],
+             "--set", "server.game_api=" + api + "/game/api/", "--set", "server.web_api=" + api + "/web/api/",
+             "--set", "server.web_root=" + api + "/"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+            env=dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy"))
+
+        def drive(command):
+            game.stdin.write(json.dumps(command) + "\n")
+            game.stdin.flush()
+            return json.loads(game.stdout.readline())
+
+        try:
+            customer = server.seed_account(user_name=account)
+            for command in ({"cmd": "prefs", "set": {"login": "1", "tnc": "1", "customer_id": str(customer),
+                                                     "access_token": server.login_token(account),
+                                                     "user_name": account}},
+                            {"cmd": "load", "scene": 0}, {"cmd": "step", "frames": 2}):
+                drive(command)
+            practice_game_steps(drive)
+            answer = drive({"cmd": "step", "seconds": MEASURED_SECONDS, "paced": True})
+            return 1000 * answer["cpu_seconds"] / answer["frames"], answer["frames"] / answer["wall_seconds"]
+        finally:
+            drive({"cmd": "quit"})
+            game.wait(timeout=30)
+
+
 def main(rounds):
     server = PlayServer()
     try:
@@ -69,6 +205,21 @@ def main(rounds):
         ratio = statistics.median(game) / statistics.median(bare)
         print("navigation to first frame: game %.0f ms, bare SDL page %.0f ms (medians of %d): %.2fx "
               "(goal: at most 2x)" % (statistics.median(game), statistics.median(bare), rounds, ratio))
+        display = VirtualDisplay()
+        try:
+            browser, desktop = [], []
+            for round in range(rounds):
+                browser.append(browser_frame(server, "browser%d" % round))
+                desktop.append(desktop_frame(server, display, "desktop%d" % round))
+        finally:
+            display.close()
+        browser_ms = statistics.median(figures[0] for figures in browser)
+        desktop_ms = statistics.median(ms for ms, _ in desktop)
+        print("drawn game frame at %dx%d: browser %.2f ms of processor (%.2f ms of it on the page's thread) at "
+              "%.0f fps, desktop %.2f ms at %.0f fps (medians of %d): %.2fx (goal: at most 2x)"
+              % (SCREEN["width"], SCREEN["height"], browser_ms, statistics.median(f[2] for f in browser),
+                 statistics.median(f[1] for f in browser), desktop_ms,
+                 statistics.median(fps for _, fps in desktop), rounds, browser_ms / desktop_ms))
     finally:
         server.close()
 

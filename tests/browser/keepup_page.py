@@ -63,8 +63,8 @@ class PlayServer:
 class PhonePage:
     """One Chromium with its own profile, showing the page as a phone does."""
 
-    def __init__(self, server, query="?driven"):
-        """Opens the page with `query`, or nothing yet when it is None."""
+    def __init__(self, server, query="?driven", device=PHONE):
+        """Opens the page with `query`, or nothing yet when it is None; `device` is the screen it shows on."""
         self.server = server
         self.profile = tempfile.mkdtemp(prefix="keepup-chromium-")
         options = webdriver.ChromeOptions()
@@ -75,7 +75,7 @@ class PhonePage:
             options.add_argument(argument)
         if os.getuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium refuses to run as root otherwise
-        options.add_experimental_option("mobileEmulation", {"deviceMetrics": PHONE})
+        options.add_experimental_option("mobileEmulation", {"deviceMetrics": device})
         self.browser = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         self.browser.set_script_timeout(120)
         if query is not None:

@@ -157,6 +157,10 @@ ClipHandle ClipLibrary::find(std::string_view name) {
 }
 
 void ClipLibrary::prepareInBackground(const std::vector<std::string>& names) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without threads would wait for this job for ever; each sound is made when first played.
+    (void)names;
+#else
     std::vector<std::pair<std::promise<ClipHandle>, const Recipes::value_type*>> jobs;
     for (const std::string& name : names) {
         const auto recipe = recipes().find(name);
@@ -175,6 +179,7 @@ void ClipLibrary::prepareInBackground(const std::vector<std::string>& names) {
             }
         }
     }));
+#endif
 }
 
 const std::vector<std::string>& ClipLibrary::names() {
