@@ -47,6 +47,8 @@ class AdServer : public engine::Component {
     std::function<AdDetails&(engine::GameObject& parent, std::size_t index)> cardTemplate;
     engine::Button* closeButtonObj = nullptr;
     engine::Text* adShowCounter = nullptr;
+    /// The result of the game just played, which the game writes here: the panel covers its own.
+    engine::Text* adResultTxt = nullptr;
 
     std::int32_t adCount = 0;
     bool showAd = false;

@@ -39,12 +39,23 @@ bool DeviceInput::handle(const SDL_Event& event) {
                 case SDL_SCANCODE_A:
                     left_ = down;
                     updateKeyboardAxis();
+                    if (down && event.key.keysym.scancode == SDL_SCANCODE_LEFT)
+                        input_.pressKey(engine::Input::Key::Previous);
                     break;
                 case SDL_SCANCODE_RIGHT:
                 case SDL_SCANCODE_D:
                     right_ = down;
                     updateKeyboardAxis();
+                    if (down && event.key.keysym.scancode == SDL_SCANCODE_RIGHT)
+                        input_.pressKey(engine::Input::Key::Next);
                     break;
+                case SDL_SCANCODE_P:
+                    if (down) input_.pressKey(engine::Input::Key::Pause);
+                    break;
+                case SDL_SCANCODE_RETURN:
+                case SDL_SCANCODE_KP_ENTER:
+                    if (down) input_.pressKey(engine::Input::Key::Confirm);
+                    return false;  // the interface may act on it too
                 case SDL_SCANCODE_SPACE:
                 case SDL_SCANCODE_W:
                 case SDL_SCANCODE_UP:

@@ -376,13 +376,17 @@ Driver::Json Driver::select(const Json& command) {
 }
 
 void Driver::pressKey(const Json& command) {
-    // The focused control or a page on show takes the key first; a back key that nothing took is the
-    // system's back action.
+    // The focused control or a page on show takes the key first; a key that nothing took is the
+    // system's back action or one the game acts on (pause, the tutorial's pages).
     const std::string key = textField(command, "name");
     const bool shift = command.contains("shift") && boolField(command, "shift");
     const std::optional<bool> used = engine_.ui().pressNamedKey(key, shift);
     if (!used) throw CommandError("no key named " + key);
-    if (!*used && (key == "Escape" || key == "AC Back")) engine_.input().pressBack();
+    if (*used) return;
+    if (key == "Escape" || key == "AC Back")
+        engine_.input().pressBack();
+    else if (const auto meaning = engine::Input::keyNamed(key))
+        engine_.input().pressKey(*meaning);
 }
 
 Driver::Json Driver::place(const Json& command) {

@@ -10,6 +10,14 @@ std::optional<Input::Axis> Input::axisNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<Input::Key> Input::keyNamed(std::string_view name) {
+    if (name == "P") return Key::Pause;
+    if (name == "Return") return Key::Confirm;
+    if (name == "Right") return Key::Next;
+    if (name == "Left") return Key::Previous;
+    return std::nullopt;
+}
+
 std::optional<Input::Button> Input::buttonNamed(std::string_view name) {
     if (name == "Jump") return Button::Jump;
     return std::nullopt;
@@ -65,6 +73,8 @@ void Input::beginFrame() {
     pressedSinceFrame_ = false;
     backThisFrame_ = backSinceFrame_;
     backSinceFrame_ = false;
+    keysThisFrame_ = keysSinceFrame_;
+    keysSinceFrame_ = {};
 }
 
 }  // namespace engine

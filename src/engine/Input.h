@@ -15,7 +15,12 @@ class Input {
     enum class Axis { Horizontal };
     enum class Button { Jump };
 
+    /// Keys the game acts on by what they mean to it.
+    enum class Key { Pause, Confirm, Next, Previous, Count };
+
     static std::optional<Axis> axisNamed(std::string_view name);
+    /// By SDL's key names: "P", "Return", "Right", "Left".
+    static std::optional<Key> keyNamed(std::string_view name);
     static std::optional<Button> buttonNamed(std::string_view name);
 
     void setAxis(Source source, Axis axis, float value);
@@ -37,6 +42,9 @@ class Input {
     /// The system's back action (Escape, a phone's back key): reported once, in the next frame.
     void pressBack() { backSinceFrame_ = true; }
     bool backPressed() const { return backThisFrame_; }
+    /// A key press, reported once in the next frame like the back action.
+    void pressKey(Key key) { keysSinceFrame_[static_cast<std::size_t>(key)] = true; }
+    bool keyPressed(Key key) const { return keysThisFrame_[static_cast<std::size_t>(key)]; }
 
     /// Latches the presses and releases seen since the last frame; called once at the start of a frame.
     void beginFrame();
@@ -64,6 +72,9 @@ class Input {
     std::optional<Source> lastUsed_;
     bool backSinceFrame_ = false;
     bool backThisFrame_ = false;
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+    std::array<bool, kKeys> keysSinceFrame_{};
+    std::array<bool, kKeys> keysThisFrame_{};
 };
 
 }  // namespace engine

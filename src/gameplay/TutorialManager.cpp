@@ -17,6 +17,7 @@
 #include "gameplay/PlayState.h"
 #include "gameplay/SceneIndex.h"
 #include "server/APIManager.h"
+#include "server/ContinueAPI.h"
 
 TutorialManager* TutorialManager::Instance = nullptr;
 TutorialManager::TutorialStates TutorialManager::CurrentGameState = TutorialManager::TutorialStates::PAUSE;
@@ -132,6 +133,7 @@ void TutorialManager::update() {
         RegisterBtn();
         return;
     }
+    if (TutorialUI && TutorialUI->activeSelf()) turnPageByKey();
     if (CurrentGameState == TutorialStates::STARTCOUNTER && startCounterEnds()) {
         CurrentGameState = TutorialStates::PLAY;
         kickOff();
@@ -140,6 +142,18 @@ void TutorialManager::update() {
         GameTime = now() - WaitingTime;
         if (TimerTxt) TimerTxt->setText(TimeFormate(GameTime));
     }
+}
+
+void TutorialManager::turnPageByKey() {
+    using Key = engine::Input::Key;
+    const engine::Input& input = engine().input();
+    const bool lastPage = TutorialIndex == static_cast<std::int32_t>(TutorialImgs.size());
+    if (input.keyPressed(Key::Previous))
+        ChangeTutorial(-1);
+    else if (input.keyPressed(Key::Next))
+        ChangeTutorial(1);
+    else if (input.keyPressed(Key::Confirm))
+        lastPage ? DemoBtn() : ChangeTutorial(1);  // Enter presses the page's main button
 }
 
 void TutorialManager::OnGameOver() {
@@ -163,6 +177,7 @@ void TutorialManager::RestartBtn() {
 }
 
 void TutorialManager::RegisterBtn() {
+    if (ContinueAPI::insta) ContinueAPI::insta->restartMethods();
     playEffect(clickSound, 1.0f);
     engine().scenes().loadScene(kHomeScene);
 }

@@ -60,4 +60,6 @@ class TutorialManager : public GameRound {
 
   private:
     void showButtonsOfPage();
+    /// → and Enter turn to the next page (Enter plays on the last one), ← to the previous one.
+    void turnPageByKey();
 };

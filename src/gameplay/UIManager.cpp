@@ -1,8 +1,11 @@
 #include "gameplay/UIManager.h"
 
+#include <cstdio>
+
 #include "ads/AdServer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/SceneManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/RigidBody.h"
@@ -13,6 +16,7 @@
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTheme.h"
 #include "gameplay/AudioManagerNew.h"
 #include "gameplay/Ball.h"
 #include "gameplay/GameManager.h"
@@ -20,9 +24,9 @@
 #include "gameplay/PlayerController.h"
 #include "gameplay/ReplayRecorder.h"
 #include "gameplay/SceneIndex.h"
-#include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
+#include "server/PendingResult.h"
 #include "server/ServerFeedback.h"
 #include "state/SuperSecured.h"
 
@@ -32,6 +36,15 @@ namespace {
 
 bool competitive() { return GameManager::CurrentGameType == GameManager::GameType::COMPETITVE; }
 
+bool running() {
+    return GameManager::CurrentGameState == GameManager::GameStates::PLAY ||
+           GameManager::CurrentGameState == GameManager::GameStates::STARTCOUNTER;
+}
+
+bool paused() { return GameManager::CurrentGameState == GameManager::GameStates::PAUSE; }
+
+const char* bestTimeKey() { return competitive() ? "CompetitiveBestTime" : "PracticeBestTime"; }
+
 }  // namespace
 
 void UIManager::awake() {
@@ -40,6 +53,8 @@ void UIManager::awake() {
     TimeBeforeRevive = 0.0f;
     IsRevived = false;
     startDateNoted = false;
+    ratingBefore_ = APIManager::_rating;
+    levelBefore_ = APIManager::_level_id;
     ResetUIs();
     SetGameStartCounter();
     ServerFeedback::hideLoading();
@@ -47,6 +62,8 @@ void UIManager::awake() {
 
 void UIManager::onDestroy() {
     if (Instance == this) Instance = nullptr;
+    // Left from the pause: the next scene runs.
+    if (paused()) engine().setTimeScale(1.0f);
 }
 
 void UIManager::ResetUIs() {
@@ -64,6 +81,8 @@ void UIManager::update() {
         engine().log().write("Game paused");
     }
     if (isPaused) return;
+    const engine::Input& input = engine().input();
+    if (input.backPressed() || input.keyPressed(engine::Input::Key::Pause)) togglePause();
 
     if (GameManager::CurrentGameState == GameManager::GameStates::STARTCOUNTER && startCounterEnds()) {
         GameManager::CurrentGameState = GameManager::GameStates::PLAY;
@@ -79,15 +98,21 @@ void UIManager::update() {
         GameTime = TimeBeforeRevive + (now() - WaitingTime) * static_cast<float>(multiplier);
         if (TimerTxt) TimerTxt->setText(TimeFormate(GameTime));
     }
+    if (GameManager::CurrentGameState == GameManager::GameStates::GAMEOVER) followRatingChange();
 }
 
 void UIManager::OnGameOver() {
     GameManager::CurrentGameState = GameManager::GameStates::GAMEOVER;
     if (AudioManagerNew::instance) AudioManagerNew::instance->moveSoundPlay(false);
-    if (!IsRevived && competitive() && APIManager::locItem2 == 16) {
+    // A game ended from the pause is over for good: the revive is for a ball that fell.
+    if (!IsRevived && !endedFromPause_ && competitive() && APIManager::locItem2 == 16) {
         Revive();
         return;
     }
+    showResult();
+}
+
+void UIManager::showResult() {
     playEffect(gameOverSound, 0.4f);
     show(ControllerUI, false);
     show(TimerUI, false);
@@ -103,10 +128,58 @@ void UIManager::OnGameOver() {
     if (GameRestartBtn) GameRestartBtn->gameObject().setActive(!competitive());
 
     growGameOverPopUp();
+    const float previousBest = SuperSecured::GetFloat(bestTimeKey(), 0.0f);
     SetBestTime();
+    showBestTime(previousBest);
     engine().log().write("Ended Game " + engine::localDateTimeText());
-    if (competitive() && APIManager::insta) APIManager::insta->submitScoreBtn();
+    if (competitive() && APIManager::insta) {
+        APIManager::insta->submitScoreBtn();
+        ratingWait_ = RatingWait::Recording;
+    }
     if (AdServer::insta) AdServer::insta->showhideAd(true);
+}
+
+void UIManager::showBestTime(float previousBest) {
+    const bool newBest = GameTime > previousBest;
+    const std::string best = newBest ? "New best!" : "Best " + clockText(GameTimeParts::of(previousBest));
+    if (GameOverBestTxt) {
+        GameOverBestTxt->setText(best);
+        GameOverBestTxt->setColor(newBest ? engine::UiTheme::kAccent : engine::UiTheme::kTextSecondary);
+    }
+    if (GameOverRatingTxt) GameOverRatingTxt->setText("");
+    resultLines_ = "Your time " + clockText(GameTimeParts::of(GameTime)) + "\n" + best;
+    writeAdResult();
+}
+
+void UIManager::writeAdResult() {
+    if (AdServer::insta && AdServer::insta->adResultTxt) AdServer::insta->adResultTxt->setText(resultLines_);
+}
+
+void UIManager::followRatingChange() {
+    ContinueAPI* background = ContinueAPI::insta;
+    if (!background) return;
+    if (ratingWait_ == RatingWait::Recording && !PendingResult::pending()) {
+        ratingWait_ = RatingWait::Answering;
+        levelAnswersBefore_ = background->levelAnswers();
+        background->checkupData();
+    } else if (ratingWait_ == RatingWait::Answering && background->levelAnswers() != levelAnswersBefore_) {
+        ratingWait_ = RatingWait::Shown;
+        const std::string change = ratingChangeText();
+        if (GameOverRatingTxt) GameOverRatingTxt->setText(change);
+        resultLines_ += "\n" + change;
+        writeAdResult();
+    }
+}
+
+std::string UIManager::ratingChangeText() const {
+    if (APIManager::_level_id > levelBefore_)
+        return "Promoted to " + APIManager::_level_name.value_or("a higher level") + "!";
+    if (APIManager::_level_id < levelBefore_)
+        return "Moved down to " + APIManager::_level_name.value_or("a lower level");
+    const std::int32_t change = APIManager::_rating - ratingBefore_;
+    char signedChange[16] = "no change";
+    if (change != 0) std::snprintf(signedChange, sizeof signedChange, "%+d", static_cast<int>(change));
+    return "Rating " + std::to_string(APIManager::_rating) + " (" + signedChange + ")";
 }
 
 void UIManager::Revive() {
@@ -127,8 +200,7 @@ void UIManager::Revive() {
 }
 
 void UIManager::SetBestTime() {
-    const char* key = competitive() ? "CompetitiveBestTime" : "PracticeBestTime";
-    if (GameTime > SuperSecured::GetFloat(key, 0.0f)) SuperSecured::Set(key, GameTime);
+    if (GameTime > SuperSecured::GetFloat(bestTimeKey(), 0.0f)) SuperSecured::Set(bestTimeKey(), GameTime);
 }
 
 void UIManager::RestartBtn() {
@@ -140,12 +212,7 @@ void UIManager::RestartBtn() {
 }
 
 void UIManager::HomeBtn() {
-    if (ContinueAPI* background = ContinueAPI::insta) {
-        background->checkContinueAdvInternet(true);
-        background->checkContinueCheckUp(true);
-    }
-    if (MessageManager::insta) MessageManager::insta->checkDataSync(true);
-    if (ContinueAPI::insta) ContinueAPI::insta->checkPendingScore(true);
+    if (ContinueAPI::insta) ContinueAPI::insta->restartMethods();
     APIManager::locItem2 = 0;
     APIManager::locItem1 = 0;
     playEffect(clickSound, 1.0f);
@@ -176,8 +243,68 @@ std::string UIManager::GetGameOverTimeFormate(float time) {
     return text;
 }
 
+void UIManager::PauseBtn() {
+    if (!running()) return;
+    stateBeforePause_ = GameManager::CurrentGameState;
+    GameManager::CurrentGameState = GameManager::GameStates::PAUSE;
+    isPausedCheck = true;
+    engine().setTimeScale(0.0f);
+    if (AudioManagerNew::instance) AudioManagerNew::instance->moveSoundPlay(false);
+    show(EndGameConfirmUI, false);
+    show(PauseUI, true);
+}
+
+void UIManager::ResumeBtn() {
+    if (!paused() || isPaused) return;
+    playEffect(clickSound, 1.0f);
+    show(PauseUI, false);
+    GameManager::CurrentGameState = stateBeforePause_;
+    isPausedCheck = false;
+    engine().setTimeScale(1.0f);
+}
+
+void UIManager::PauseHomeBtn() {
+    if (!paused()) return;
+    if (!competitive()) {
+        HomeBtn();
+        return;
+    }
+    playEffect(clickSound, 1.0f);
+    if (EndGameConfirmTxt) {
+        EndGameConfirmTxt->setText("End this game now?\nYour time so far, " +
+                                   clockText(GameTimeParts::of(GameTime)) +
+                                   ", is sent as its result.");
+    }
+    show(EndGameConfirmUI, true);
+}
+
+void UIManager::HideEndGameConfirmUI() {
+    playEffect(clickSound, 1.0f);
+    show(EndGameConfirmUI, false);
+}
+
+void UIManager::EndGameBtn() {
+    if (!paused() || isPaused) return;
+    show(EndGameConfirmUI, false);
+    show(PauseUI, false);
+    isPausedCheck = false;
+    engine().setTimeScale(1.0f);
+    endedFromPause_ = true;
+    OnGameOver();
+}
+
+void UIManager::togglePause() {
+    if (EndGameConfirmUI && EndGameConfirmUI->activeSelf())
+        HideEndGameConfirmUI();
+    else if (paused())
+        ResumeBtn();
+    else
+        PauseBtn();
+}
+
 void UIManager::goToBackground() {
     isPaused = true;
+    PauseBtn();
     isPausedCheck = true;
     engine().setTimeScale(0.0f);
     if (competitive() && GameManager::CurrentGameState != GameManager::GameStates::GAMEOVER) {
@@ -191,7 +318,8 @@ void UIManager::comeBack() {
     if (competitive() && GameManager::CurrentGameState != GameManager::GameStates::GAMEOVER) {
         GetGameOverTimeFormate(0.0f);
     }
-    engine().setTimeScale(1.0f);
+    // A game stays paused until the player resumes it; only the game-over screen simply goes on.
+    if (!paused()) engine().setTimeScale(1.0f);
 }
 
 void UIManager::onApplicationFocus(bool hasFocus) {

@@ -72,9 +72,8 @@ engine::Task<> APIManager::submitScore() {
 
 void APIManager::checkLevel(const std::string& levelName, std::int32_t levelId, std::int32_t rating,
                             bool login) {
-    if (!login && _level_id >= 1 && levelId != _level_id && LevelStatusPanel::Instance) {
-        LevelStatusPanel::Instance->updateLevelStatus(std::to_string(rating), levelName, levelId, _level_id,
-                                                      levelId > _level_id);
+    if (!login && _level_id >= 1 && levelId != _level_id) {
+        LevelStatusPanel::report(std::to_string(rating), levelName, levelId, _level_id);
     }
     _level_name = levelName;
     _level_id = levelId;

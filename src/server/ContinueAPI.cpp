@@ -7,6 +7,7 @@
 #include "engine/SingleInstance.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/Reachability.h"
+#include "gameplay/TutorialManager.h"
 #include "gameplay/UIManager.h"
 #include "menus/home/HomeUIManager.h"
 #include "menus/leaderboard/LeaderboardScreen.h"
@@ -53,7 +54,8 @@ void ContinueAPI::awake() {
 void ContinueAPI::onDestroy() { engine::releaseSingleInstance(insta, *this); }
 
 void ContinueAPI::onApplicationFocus(bool hasFocus) {
-    if (!hasFocus || !APIManager::insta || UIManager::Instance) return;
+    // Nothing runs in the background during a game, the tutorial's included.
+    if (!hasFocus || !APIManager::insta || UIManager::Instance || TutorialManager::Instance) return;
     engine().log().write("Game Resume 2");
     checkupData();
 }
@@ -139,8 +141,10 @@ engine::Task<> ContinueAPI::saveCheckUp(std::string myData) {
     co_await engine::seconds(0.2);
     if (HomeUIManager::Instance) HomeUIManager::Instance->UpdateCoins();
 
-    if (answer->level)
+    if (answer->level) {
         APIManager::checkLevel(answer->level->name, answer->level->id, answer->level->rating, false);
+        ++levelAnswers_;
+    }
 }
 
 void ContinueAPI::checkPendingScore(bool check) {
@@ -233,6 +237,13 @@ engine::Task<> ContinueAPI::globleaderboards() {
         }
     }
     showLeaderboard();
+}
+
+void ContinueAPI::restartMethods() {
+    checkContinueAdvInternet(true);
+    checkContinueCheckUp(true);
+    if (MessageManager::insta) MessageManager::insta->checkDataSync(true);
+    checkPendingScore(true);
 }
 
 void ContinueAPI::cancelMethods() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -57,8 +59,14 @@ class ContinueAPI : public engine::Component {
     /// Asks for the leaderboard of `APIManager::levelButtonNo` (0: the server chooses).
     void loadleaderboardfromID();
 
+    /// How many check-up answers have brought a level and rating so far.
+    std::uint32_t levelAnswers() const { return levelAnswers_; }
+
     /// Stops every timer and task of this component and hides the data-sync and no-internet overlays.
     void cancelMethods();
+    /// Starts again what a game stopped, as the way back to the home menu does: the watch, the check-up,
+    /// the data-sync overlay and the pending-result retry.
+    void restartMethods();
 
   private:
     engine::Task<> checkInternetConnection();
@@ -73,4 +81,5 @@ class ContinueAPI : public engine::Component {
     engine::TaskHandle checkUp_;
     /// Retries still waiting for their answer; a tick does not cut short the one before.
     std::vector<engine::TaskHandle> retries_;
+    std::uint32_t levelAnswers_ = 0;
 };

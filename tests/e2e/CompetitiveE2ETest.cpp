@@ -260,6 +260,29 @@ TEST_F(CompetitiveE2E, AGameWithTheDoubleBoosterAndTheReviveIsRecordedAndRanked)
                                                               " S " + std::to_string(millis % 1000) + " MS ");
 }
 
+TEST_F(CompetitiveE2E, AGameEndedFromThePauseIsRecordedWithTheTimeItHadAndGainedNoneWhilePaused) {
+    auto game = loggedIn({{"user_name", "ada"}, {"attempts", 3}, {"items", {4, 5, 10, 16}}});
+    startCompetitive(*game, false, true);
+    keepBallUp(*game, 150);
+    tap(*game, "PauseBtn");
+    const double paused = state(*game)["GameTime"].get<double>();
+    game->ok({{"cmd", "step"}, {"seconds", 3}, {"wall_ms", 2}});
+    EXPECT_EQ(state(*game)["GameTime"].get<double>(), paused);
+    tap(*game, "PauseHomeBtn");
+    ASSERT_TRUE(visible(*game, "EndGameConfirmUI"));
+    EXPECT_EQ(submissions(), 0u) << "nothing is sent before the answer";
+    tap(*game, "EndGameBtn");
+    EXPECT_EQ(state(*game)["game_state"], "GAMEOVER") << "no revive after ending it";
+
+    dismiss(*game, "Game score is recorded successfully");
+    EXPECT_EQ(submissions(), 1u);
+    const Json record = games().at(0);
+    EXPECT_EQ(record["status"], 2);
+    const long millis = static_cast<long>(paused * 1000.0);
+    EXPECT_EQ(record["seconds"], millis / 1000 % 60);
+    EXPECT_EQ(record["milliseconds"], millis % 1000);
+}
+
 TEST_F(CompetitiveE2E, AResultPlayedOfflineWaitsThroughARestartAndReachesTheServerOnce) {
     {
         auto game = loggedIn({{"user_name", "ada"}, {"attempts", 3}, {"items", {4, 5, 10}}});
@@ -311,14 +334,20 @@ TEST_F(CompetitiveE2E, AnUnfinishedGameOnTheServerIsOfferedForOverrideAndCancell
     EXPECT_TRUE(until(*game, {{"visible", "CompetitiveGameSelectionUI"}}, 5.0)) << "the way is free again";
 }
 
-TEST_F(CompetitiveE2E, AWinThatReachesThePromotionMarkShowsThePromotionAndTheNewBadge) {
+TEST_F(CompetitiveE2E, WinsShowTheRatingChangeAtGameOverThenThePromotionAndTheNewBadgeAtHome) {
     // Level 1 asks for 15 s; a win adds 20 points and 100 promote.
     auto game = loggedIn({{"user_name", "ada"}, {"attempts", 3}, {"items", {4, 5, 10}}, {"rating", 60}});
+    game->ok({{"cmd", "prefs"}, {"set", {{"rating", "60"}}}});
+    game->ok({{"cmd", "login"}, {"set", {{"_rating", 60}}}});
     for (int round = 0; round < 2; ++round) {
         startCompetitive(*game, false, false);
         keepBallUp(*game, 16 * 60);
         endGame(*game);
         dismiss(*game, "Game score is recorded successfully");
+        const std::string change = round == 0 ? "Rating 80 (+20)" : "Promoted to Level 2!";
+        EXPECT_TRUE(until(*game, {{"text", "GameOverRatingTxt"}, {"equals", change}}, 5.0))
+            << text(*game, "GameOverRatingTxt");
+        EXPECT_NE(text(*game, "adResultTxt").find(change), std::string::npos) << "readable over the ads too";
         goHome(*game);
         if (round == 0) {
             game->ok({{"cmd", "step"}, {"seconds", 3}, {"wall_ms", 1}});

@@ -159,6 +159,9 @@ TEST_F(GameFlowE2E, CompetitiveGameSentToTheBackgroundAtFortyTwoSeconds) {
     EXPECT_EQ(prefs["startTime"], "testStart");
     EXPECT_EQ(prefs["endTime"], "testEnd");
     game->ok({{"cmd", "step"}, {"frames", 30}});
+    EXPECT_EQ(game->ok({{"cmd", "state"}})["game_state"], "PAUSE") << "the game waits for the player";
+    game->ok({{"cmd", "tap"}, {"name", "ResumeBtn"}});
+    game->ok({{"cmd", "step"}, {"frames", 30}});
     EXPECT_NEAR(game->ok({{"cmd", "state"}})["GameTime"].get<float>(), frozen + 0.5f, 0.05f)
         << "and goes on from there";
     const Json log = game->ok({{"cmd", "log"}})["lines"];

@@ -116,7 +116,7 @@ TEST(HomeMenuUpdateE2E, APublishedVersionOtherThanTheAppsIsAnnouncedAtStart) {
     EXPECT_TRUE(game.ok({{"cmd", "get"}, {"name", "msgBoxPanel"}})["visible"].get<bool>());
 }
 
-TEST_F(HomeMenuE2E, BackOnTheMainMenuQuitsByButtonEscapeOrThePhonesBackKey) {
+TEST_F(HomeMenuE2E, BackOnTheMainMenuAsksThenQuitsByButtonEscapeOrThePhonesBackKey) {
     const std::string ways[] = {"button", "Escape", "AC Back"};
     for (const std::string& how : ways) {
         SCOPED_TRACE(how);
@@ -127,6 +127,8 @@ TEST_F(HomeMenuE2E, BackOnTheMainMenuQuitsByButtonEscapeOrThePhonesBackKey) {
         else
             game->ok({{"cmd", "key"}, {"name", how}});
         game->ok({{"cmd", "step"}, {"frames", 2}});
+        EXPECT_FALSE(quitRequested(*game));
+        tap(*game, "QuitBtn");
         EXPECT_TRUE(quitRequested(*game));
         EXPECT_EQ(game->finish(), 0);
     }

@@ -76,6 +76,24 @@ class RealWindowE2E : public ::testing::Test {
         game->ok({{"cmd", "set"}, {"name", "Balls[0]"}, {"position", {-3.0, 3.5}}, {"velocity", {0.0, 0.0}}});
     }
 
+    /// Moves the pointer onto the element and clicks there, as a person would.
+    void clickOn(const std::string& name) {
+        const Json element = game->ok({{"cmd", "get"}, {"name", name}});
+        ASSERT_TRUE(element.contains("screen_center")) << element.dump();
+        const auto x = static_cast<int>(std::lround(element["screen_center"][0].get<double>()));
+        const auto y = static_cast<int>(std::lround(element["screen_center"][1].get<double>()));
+        act({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
+        game->ok({{"cmd", "step"}, {"frames", 5}, {"wall_ms", 4}});
+        act({"click", "1"});
+    }
+    std::string root() {
+        const auto found = display->xdotool({"search", "--maxdepth", "0", "--name", ""});
+        return found ? firstLine(*found) : std::string();
+    }
+    static auto inState(const char* wanted) {
+        return [wanted](const Json& s) { return s["game_state"] == wanted; };
+    }
+
     TempFolder folder;
     std::unique_ptr<VirtualDisplay> display;
     std::unique_ptr<DrivenGame> game;
@@ -118,17 +136,69 @@ TEST_F(RealWindowE2E, AClickOnRestartStartsANewGame) {
         game->ok({{"cmd", "until"}, {"cond", {{"visible", "GameRestartBtn"}}}, {"max_seconds", 5}})["met"]
             .get<bool>());
     game->ok({{"cmd", "step"}, {"frames", 60}});  // the pop-up has grown in
-    const Json button = game->ok({{"cmd", "get"}, {"name", "GameRestartBtn"}});
-    ASSERT_TRUE(button.contains("screen_center")) << button.dump();
-    const auto x = static_cast<int>(std::lround(button["screen_center"][0].get<double>()));
-    const auto y = static_cast<int>(std::lround(button["screen_center"][1].get<double>()));
-
-    act({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
-    game->ok({{"cmd", "step"}, {"frames", 5}, {"wall_ms", 4}});
-    act({"click", "1"});
+    clickOn("GameRestartBtn");
     EXPECT_TRUE(runUntil([](const Json& s) { return s["game_state"] != "GAMEOVER"; }))
         << "the click did not restart the game";
     EXPECT_EQ(game->ok({{"cmd", "state"}})["GameTime"], 0.0);
+}
+
+TEST_F(RealWindowE2E, PEscapeAndThePauseButtonPauseTheGameAndResumeGoesOn) {
+    ASSERT_TRUE(runUntil(inState("PLAY")));
+    holdBallUp();
+    act({"key", "p"});
+    ASSERT_TRUE(runUntil(inState("PAUSE"))) << "P did not pause";
+    const double clock = game->ok({{"cmd", "state"}})["GameTime"].get<double>();
+    game->ok({{"cmd", "step"}, {"frames", 30}, {"wall_ms", 4}});
+    EXPECT_EQ(game->ok({{"cmd", "state"}})["GameTime"].get<double>(), clock);
+    act({"key", "Escape"});
+    ASSERT_TRUE(runUntil(inState("PLAY"))) << "Escape did not resume";
+
+    holdBallUp();
+    clickOn("PauseBtn");
+    ASSERT_TRUE(runUntil(inState("PAUSE"))) << "the pause button did not pause";
+    clickOn("ResumeBtn");
+    EXPECT_TRUE(runUntil(inState("PLAY"))) << "Resume did not resume";
+}
+
+TEST_F(RealWindowE2E, AWindowThatLosesTheFocusPausesItsGameUntilResume) {
+    ASSERT_TRUE(runUntil(inState("PLAY")));
+    holdBallUp();
+    // Without a window manager the focus goes where xdotool puts it: away to the root window, and back.
+    act({"windowfocus", root()});
+    ASSERT_TRUE(runUntil(inState("PAUSE"))) << "a window without the focus kept playing";
+    act({"windowfocus", window});
+    game->ok({{"cmd", "step"}, {"frames", 30}, {"wall_ms", 4}});
+    EXPECT_EQ(game->ok({{"cmd", "state"}})["game_state"], "PAUSE") << "the game waits for the player";
+    act({"key", "p"});
+    EXPECT_TRUE(runUntil(inState("PLAY")));
+}
+
+TEST_F(RealWindowE2E, TheArrowsAndEnterTurnTheTutorialPagesAndEscapeOnTheMenuAsksBeforeQuitting) {
+    game->ok({{"cmd", "prefs"}, {"set", {{"login", "1"}, {"tnc", "1"}}}});
+    game->ok({{"cmd", "load"}, {"scene", 0}});
+    game->ok({{"cmd", "step"}, {"frames", 5}, {"wall_ms", 4}});
+    clickOn("TutorialBtn(true)");
+    const auto onPage = [](int page) { return [page](const Json& s) { return s["TutorialIndex"] == page; }; };
+    ASSERT_TRUE(runUntil(onPage(1))) << "the tutorial did not open";
+    act({"key", "Right"});
+    EXPECT_TRUE(runUntil(onPage(2))) << "→ did not turn the page";
+    act({"key", "Return"});
+    EXPECT_TRUE(runUntil(onPage(3))) << "Enter did not turn the page";
+    act({"key", "Left"});
+    EXPECT_TRUE(runUntil(onPage(2))) << "← did not turn back";
+
+    act({"key", "Escape"});  // leaves the tutorial for the menu
+    ASSERT_TRUE(runUntil([](const Json& s) { return s["scene"] == 0; }));
+    game->ok({{"cmd", "step"}, {"frames", 5}, {"wall_ms", 4}});
+    const auto asking = [this] {
+        return game->ok({{"cmd", "get"}, {"name", "QuitConfirmUI"}})["visible"].get<bool>();
+    };
+    act({"key", "Escape"});
+    EXPECT_TRUE(runUntil([&](const Json&) { return asking(); })) << "Escape on the menu did not ask";
+    EXPECT_FALSE(game->ok({{"cmd", "state"}})["quit_requested"].get<bool>());
+    act({"key", "Escape"});
+    EXPECT_TRUE(runUntil([&](const Json&) { return !asking(); })) << "Escape did not close the question";
+    EXPECT_FALSE(game->ok({{"cmd", "state"}})["quit_requested"].get<bool>());
 }
 
 TEST_F(RealWindowE2E, AWindowResizedFromOutsideKeepsTheFieldToItsShape) {

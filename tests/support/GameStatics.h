@@ -3,6 +3,7 @@
 #include "ads/AdServer.h"
 #include "gameplay/GameManager.h"
 #include "gameplay/TutorialManager.h"
+#include "menus/leaderboard/LevelStatusPanel.h"
 #include "server/APIManager.h"
 
 /// The game's static state as a new run of the program finds it.
@@ -13,4 +14,5 @@ inline void resetGameStatics() {
     GameManager::CurrentGameState = GameManager::GameStates::STARTCOUNTER;
     GameManager::CurrentGameType = GameManager::GameType::PRACTICE;
     TutorialManager::CurrentGameState = TutorialManager::TutorialStates::PAUSE;
+    LevelStatusPanel::forgetUnshown();
 }

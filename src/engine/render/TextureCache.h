@@ -104,6 +104,10 @@ class TextureCache {
     };
 
     TextureHandle fromSurface(SDL_Surface* surface);
+    /// The raster kept on disk for `svg` at `size` as a texture, or nullptr.
+    TextureHandle keptRaster(std::string_view svg, PixelSize size);
+    /// Gives a texture made for a picture how pictures are drawn.
+    static TextureHandle madeTexture(SdlTexture texture, PixelSize size, bool opaque);
     TextureHandle rasterise(const SpriteEntry& entry, PixelSize size);
     /// The SVG text of a file, read once; empty when unreadable.
     const std::string& svgText(const std::filesystem::path& file);

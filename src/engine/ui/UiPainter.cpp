@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Image.h"
@@ -404,9 +405,18 @@ bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const T
                            sprite.width - static_cast<int>(std::lround(border.right)), sprite.width};
         const int vs[4] = {0, static_cast<int>(std::lround(border.top)),
                            sprite.height - static_cast<int>(std::lround(border.bottom)), sprite.height};
+        // Borders that meet in the picture leave its middle patch without pixels; where the screen still
+        // has room between them, the line where they meet stretches across it, so no gap shows through.
+        const auto span = [](const int* edges, int index, int size) {
+            const int length = edges[index + 1] - edges[index];
+            if (length > 0 || index != 1) return std::pair{edges[index], length};
+            return std::pair{std::clamp(edges[index], 0, size - 1), 1};
+        };
         for (int row = 0; row < 3; ++row) {
             for (int column = 0; column < 3; ++column) {
-                const SDL_Rect from{us[column], vs[row], us[column + 1] - us[column], vs[row + 1] - vs[row]};
+                const auto [u, w] = span(us, column, sprite.width);
+                const auto [v, h] = span(vs, row, sprite.height);
+                const SDL_Rect from{u, v, w, h};
                 const SDL_FRect to{static_cast<float>(xs[column]), static_cast<float>(ys[row]),
                                    static_cast<float>(xs[column + 1] - xs[column]),
                                    static_cast<float>(ys[row + 1] - ys[row])};
@@ -486,10 +496,16 @@ void UiPainter::drawText(const Text& text, const UiFrame& frame) {
         origin.x += (std::round(corner.x) - corner.x) / toScreen.a;
         origin.y += (std::round(corner.y) - corner.y) / toScreen.d;
     }
+    // A text inside a scaled element (a pop-up growing in) is drawn at that scale; at its own size it
+    // stays pixel for pixel.
+    const Vec2 drawn = upright(toScreen) ? Vec2{toScreen.a, -toScreen.d} / canvasScale_ : Vec2{1.0f, 1.0f};
+    const bool ownSize = std::fabs(drawn.x - 1.0f) < 1e-3f && std::fabs(drawn.y - 1.0f) < 1e-3f;
     const auto quad = [&](Vec2 at, Color tone) {
         if (upright(toScreen)) {
             const Vec2 corner = toScreen.apply({at.x, at.y + size.y});
-            const SDL_FRect target{std::round(corner.x), std::round(corner.y), raster.size.x, raster.size.y};
+            const SDL_FRect target{std::round(corner.x), std::round(corner.y),
+                                   ownSize ? raster.size.x : raster.size.x * drawn.x,
+                                   ownSize ? raster.size.y : raster.size.y * drawn.y};
             SDL_SetTextureColorMod(raster.texture, tone.r, tone.g, tone.b);
             SDL_SetTextureAlphaMod(raster.texture, tone.a);
             SDL_RenderCopyF(renderer_, raster.texture, nullptr, &target);

@@ -63,6 +63,7 @@ bool OnlineUIManager::online() { return ContinueAPI::online(true); }
 void OnlineUIManager::AcceptTnc() {
     playClick();
     SuperSecured::Set("tnc", std::int32_t{1});
+    if (ContinueAPI::insta) ContinueAPI::insta->cancelMethods();
     APIManager::isTutorial = true;
     engine().scenes().loadScene(kTutorialScene);
 }

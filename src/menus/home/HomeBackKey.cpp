@@ -16,6 +16,10 @@ bool shown(const engine::GameObject* panel) { return panel && panel->activeInHie
 /// Closes the panel that stands in front of the menus, as its own close button would; false when none
 /// is open. Without this the menu's Back under it would quit the app.
 bool closePanelInFront() {
+    if (HomeUIManager* home = HomeUIManager::Instance; home && shown(home->QuitConfirmUI)) {
+        home->HideQuitConfirmUI();
+        return true;
+    }
     if (LevelStatusPanel* level = LevelStatusPanel::Instance; level && shown(level->levelSystemPanel)) {
         level->closeLevelStatus();
         return true;

@@ -93,6 +93,7 @@ void HomeUIManager::ResetUI() {
     show(verifyuserUI, false);
     UpdateCoins();
     CheckSound();
+    ShowChosenFootballer();
 
     setText(ratingTxt, std::to_string(APIManager::_rating));
     setText(levelNametxt, APIManager::_level_name.value_or(""));
@@ -137,6 +138,8 @@ void HomeUIManager::SetSoundsBtn() {
 }
 
 void HomeUIManager::TutorialBtn(bool isTutorial) {
+    // A tutorial game is a game: no background request, and no message over it.
+    if (ContinueAPI::insta) ContinueAPI::insta->cancelMethods();
     APIManager::isTutorial = isTutorial;
     playClick();
     engine().scenes().loadScene(kTutorialScene);
@@ -224,10 +227,29 @@ void HomeUIManager::BackBtn() {
         APIManager::locItem1 = 0;
         APIManager::locItem2 = 0;
         HideCompetitiveGameSelectionUI();
+    } else if (QuitConfirmUI) {
+        show(QuitConfirmUI, true);
     } else {
         engine().requestQuit();
     }
     if (ContinueAPI::insta) ContinueAPI::insta->checkupData();
+}
+
+void HomeUIManager::QuitBtn() {
+    playClick();
+    engine().requestQuit();
+}
+
+void HomeUIManager::HideQuitConfirmUI() {
+    playClick();
+    show(QuitConfirmUI, false);
+}
+
+void HomeUIManager::ShowChosenFootballer() {
+    if (!HomeFootballer || FootballerImages.empty()) return;
+    const std::int32_t chosen = SuperSecured::GetInt("CurrentPlayer", 1);
+    const bool known = chosen >= 1 && chosen <= static_cast<std::int32_t>(FootballerImages.size());
+    HomeFootballer->setSprite(FootballerImages[known ? chosen - 1 : 0]);
 }
 
 void HomeUIManager::HideStoreUI() {

@@ -48,6 +48,12 @@ class HomeUIManager : public engine::Component, public ShopPages {
     engine::GameObject* StoreUI = nullptr;
     engine::GameObject* LeaderboardUI = nullptr;
     engine::GameObject* verifyuserUI = nullptr;
+    /// The question Back asks before quitting.
+    engine::GameObject* QuitConfirmUI = nullptr;
+    /// The footballer the menu shows: the one chosen in the shop.
+    engine::Image* HomeFootballer = nullptr;
+    /// Sprite names of the footballers' pictures, in shop order.
+    std::vector<std::string> FootballerImages;
 
     void awake() override;
     void start() override;
@@ -70,8 +76,13 @@ class HomeUIManager : public engine::Component, public ShopPages {
 
     void PracticePlayBtn();
     void CompetitivePlayBtn();
-    /// Closes the topmost screen (shop, leaderboard, booster choice) or quits from the main menu.
+    /// Closes the topmost screen (shop, leaderboard, booster choice) or, from the main menu, asks
+    /// whether to quit.
     void BackBtn();
+    void QuitBtn();
+    void HideQuitConfirmUI();
+    /// Shows the chosen footballer (stored position, 1-based; the first when out of range).
+    void ShowChosenFootballer();
 
     void HideStoreUI();
 

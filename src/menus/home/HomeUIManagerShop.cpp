@@ -168,6 +168,7 @@ void HomeUIManager::SetBoosterShopBtnsInteractibility(int key, engine::Button* b
 void HomeUIManager::SelectPlayer(int index) {
     playClick();
     SuperSecured::Set("CurrentPlayer", static_cast<std::int32_t>(index));
+    ShowChosenFootballer();
     LoadPlayerUI();
 }
 

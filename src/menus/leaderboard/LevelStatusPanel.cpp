@@ -18,7 +18,32 @@ void write(engine::Text* text, const std::string& value) {
 
 }  // namespace
 
+std::optional<LevelStatusPanel::Change> LevelStatusPanel::unshown_;
+
 void LevelStatusPanel::awake() { Instance = this; }
+
+void LevelStatusPanel::start() {
+    if (!unshown_) return;
+    const Change change = *unshown_;
+    unshown_.reset();
+    updateLevelStatus(change.rating, change.levelName, change.levelId, change.oldLevelId, change.promote);
+}
+
+void LevelStatusPanel::report(const std::string& ratingValue, const std::string& levelNameValue,
+                              std::int32_t levelIDValue, std::int32_t levelIDOldValue) {
+    if (Instance && HomeUIManager::Instance) {
+        Instance->updateLevelStatus(ratingValue, levelNameValue, levelIDValue, levelIDOldValue,
+                                    levelIDValue > levelIDOldValue);
+        return;
+    }
+    // An earlier change still unshown keeps its old level, so the panel shows the whole move.
+    const std::int32_t from = unshown_ ? unshown_->oldLevelId : levelIDOldValue;
+    if (levelIDValue == from) {
+        unshown_.reset();  // moved back where it was: nothing to tell
+        return;
+    }
+    unshown_ = Change{ratingValue, levelNameValue, levelIDValue, from, levelIDValue > from};
+}
 
 void LevelStatusPanel::onDestroy() {
     if (Instance == this) Instance = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/ui/UiTheme.h"
 #include "gameplay/ScoreManager.h"
 #include "gameplay/UIManager.h"
+#include "scenes/game/PausePanel.h"
 #include "scenes/shared/GameHud.h"
 
 using engine::GameObject;
@@ -36,14 +37,25 @@ void buildInterface(engine::Scene& scene, UIManager& ui) {
 
     GameObject& popUp = buildGameOverPopUp(canvas, "GameOverUI", ui);
     ui.GameOverUI = ui.GameOverCover;
+    // Taller than the tutorial's: the best time and the rating change go under the time.
+    popUp.getComponent<engine::RectTransform>()->setSizeDelta({920.0f, 780.0f});
+    auto best = UiFactory::text(popUp, "GameOverBestTxt", "", 44.0f, Theme::kTextSecondary);
+    best.rect.place(centre, {0.0f, -150.0f}, {820.0f, 56.0f});
+    best.part.setBold(true);
+    ui.GameOverBestTxt = &best.part;
+    auto rating = UiFactory::text(popUp, "GameOverRatingTxt", "", 40.0f, Theme::kTextPrimary);
+    rating.rect.place(centre, {0.0f, -202.0f}, {820.0f, 50.0f});
+    ui.GameOverRatingTxt = &rating.part;
     auto restart = UiFactory::button(popUp, "GameRestartBtn", "Restart", engine::ButtonStyle::Secondary);
-    restart.rect.place(centre, {-200.0f, -225.0f}, {340.0f, 112.0f});
+    restart.rect.place(centre, {-200.0f, -300.0f}, {340.0f, 112.0f});
     restart.part.addListener([&ui] { ui.RestartBtn(); });
     ui.GameRestartBtn = &restart.part;
     auto home = UiFactory::button(popUp, "GameOverHomeBtn", "Home", engine::ButtonStyle::Primary);
-    home.rect.place(centre, {200.0f, -225.0f}, {340.0f, 112.0f});
+    home.rect.place(centre, {200.0f, -300.0f}, {340.0f, 112.0f});
     home.part.addListener([&ui] { ui.HomeBtn(); });
     ui.GameOverHomeBtn = &home.part;
+
+    buildPausePanel(canvas, ui);
 
     auto& score = scene.create("ScoreManager").addComponent<ScoreManager>();
     auto scoreText = UiFactory::text(canvas, "ScoreTxt", "0", 48.0f);

@@ -80,6 +80,14 @@ void buildAdPanel(GameObject& owner, AdServer& ads) {
     counter.object.setActive(false);
     ads.adShowCounter = &seconds;
 
+    // Beside the support button, clear of the cards at every screen size.
+    auto result = UiFactory::panel(panel.object, "adResultPanel", Theme::kPanelRaised);
+    result.rect.place(Anchor::kBottomLeft, {50.0f, 30.0f}, {660.0f, 170.0f});
+    auto resultText = UiFactory::text(result.object, "adResultTxt", "", 38.0f, Theme::kTextPrimary,
+                                      engine::TextAlign::Left);
+    resultText.rect.stretch({30.0f, 10.0f}, {20.0f, 10.0f});
+    ads.adResultTxt = &resultText.part;
+
     auto support =
         UiFactory::button(panel.object, "Callingis(1)", "Call Support", engine::ButtonStyle::Secondary);
     support.rect.place(Anchor::kBottom, {0.0f, 80.0f}, {420.0f, 96.0f});

@@ -16,6 +16,7 @@
 #include "scenes/home/AdPanel.h"
 #include "scenes/home/HomeLayout.h"
 #include "scenes/home/HomeScreen.h"
+#include "scenes/home/QuitConfirmPanel.h"
 #include "scenes/home/MessageOverlays.h"
 #include "scenes/home/ShopScreen.h"
 #include "scenes/home/StandingScreens.h"
@@ -76,4 +77,5 @@ void buildHomeScene(engine::Scene& scene, const GameSettings& settings) {
     buildAccountPanels(scene, layout);
     buildShopScreen(layout.StoreUIArea, home);
     buildStandingScreens(layout, home);
+    buildQuitConfirmPanel(layout.HomePopupsArea, home);
 }

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/render/ArtManifest.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -51,9 +54,13 @@ MainMenuButtons buildMainMenu(GameObject& canvas, HomeUIManager& manager) {
     manager.MainMenuUI = &menu;
     buildMenuTopBar(menu, manager);
 
-    UiFactory::image(menu, "Logo", "ui/logo").rect.place(Anchor::kCenter, {0.0f, 145.0f}, {560.0f, 218.0f});
-    UiFactory::image(menu, "HomeFootballer", "footballer1/idle/1")
-        .rect.place(Anchor::kLeft, {170.0f, -60.0f}, {380.0f, 380.0f});
+    // Clear of the Practice button below it, descenders included.
+    UiFactory::image(menu, "Logo", "ui/logo").rect.place(Anchor::kCenter, {0.0f, 195.0f}, {520.0f, 202.0f});
+    for (const std::string& footballer : menu.engine().renderer().textures().manifest().order("footballers"))
+        manager.FootballerImages.push_back(footballer + "/idle/1");
+    auto footballer = UiFactory::image(menu, "HomeFootballer", "footballer1/idle/1");
+    footballer.rect.place(Anchor::kLeft, {170.0f, -60.0f}, {380.0f, 380.0f});
+    manager.HomeFootballer = &footballer.part;
     auto ball = UiFactory::image(menu, "HomeBall", "ball/classic");
     ball.rect.place(Anchor::kRight, {-345.0f, -10.0f}, {190.0f, 190.0f});
     ball.rect.setPivot(Anchor::kCenter);  // it spins about its middle

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -685,6 +686,63 @@ TEST_F(UiFixture, SlicedSpritesKeepTheirEdgesAndLoadedPicturesDrawByKey) {
         EXPECT_EQ(at(450, 50), 0xFFFF0000u) << frame;
     }
     ui().releaseRenderer();
+}
+
+TEST_F(UiFixture, BordersThatMeetInThePictureLeaveNoGapWhereTheScreenHasRoomBetweenThem) {
+    // Red and blue halves of 10 pixels each, sliced where they meet: nothing of the picture is left to
+    // stretch, yet the element is wider than both borders.
+    TempFolder art;
+    std::ofstream(art / "halves.svg")
+        << R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">)"
+           R"(<rect x="0" width="10" height="10" fill="#ff0000"/><rect x="10" width="10" height="10" fill="#0000ff"/></svg>)";
+    std::ofstream(art / "manifest.toml")
+        << "[sprites]\n\"halves\" = { file = \"halves.svg\", size = [20, 10] }\n";
+    const auto screen = Renderer::headless(
+        {1920, 1080}, ArtManifest::load(art / "manifest.toml", engine.log()), engine.log());
+    auto sliced = UiFactory::image(*canvas, "Sliced", "halves");
+    sliced.rect.place(Anchor::kTopLeft, {0, 0}, {25, 40});
+    sliced.part.setPreserveAspect(false);
+    sliced.part.setSlice({10, 10, 0, 0});
+    for (int frame = 0; frame < 3; ++frame) {  // patch by patch, then from the shape cache
+        screen->beginFrame();
+        ui().draw(screen->sdl(), &screen->textures());
+        const SdlSurface pixels = screen->readPixels();
+        for (int x = 0; x < 25; ++x) {
+            const Uint32 pixel =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + 20 * pixels->pitch)[x];
+            EXPECT_NE(pixel & 0x00FFFFFF, 0u) << "column " << x << ", frame " << frame;
+        }
+    }
+    ui().releaseRenderer();
+}
+
+TEST_F(UiFixture, TextsScaleWithTheElementThatHoldsThemAboutItsPivot) {
+    auto holder = UiFactory::group(*canvas, "Holder");
+    holder.rect.place(Anchor::kCenter, {0, 0}, {900, 200});
+    auto caption = UiFactory::text(holder.object, "Caption", "MMMMMMMM", 90.0f);
+    caption.rect.stretch();
+    const auto litColumns = [&] {
+        draw();
+        const SdlSurface pixels = engine.renderer().readPixels();
+        int first = -1, last = -1;
+        for (int x = 0; x < 1920; ++x) {
+            for (int y = 440; y < 640; ++y) {
+                const Uint32 pixel =
+                    reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch)[x];
+                if ((pixel & 0x00FFFFFF) == 0) continue;
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+        return std::pair{first, last};
+    };
+    const auto [fullFirst, fullLast] = litColumns();
+    ASSERT_GE(fullFirst, 0);
+    holder.object.local().scale = {0.5f, 0.5f};
+    const auto [halfFirst, halfLast] = litColumns();
+    EXPECT_NEAR(halfLast - halfFirst, (fullLast - fullFirst) / 2.0, 3.0);
+    EXPECT_NEAR((halfFirst + halfLast) / 2.0, (fullFirst + fullLast) / 2.0, 2.0) << "centred as before";
 }
 
 /// A paged view 1200 wide (the viewport 960 between its page buttons) over `pages` pages, each with a

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -104,6 +106,28 @@ TEST_F(GameFlow, PracticeGameOverShowsTheTimeBeatsTheBestTimeAndLeavesAPendingRe
     EXPECT_EQ(Ball::Instance->rb->velocity(), engine::Vec2{}) << "the ball is held after game over";
 }
 
+TEST_F(GameFlow, GameOverShowsTheBestTimeBesideThisOneOnThePopUpAndOverTheAds) {
+    struct Case {
+        const char* storedBest;
+        bool newBest;
+    };
+    for (const Case& c : {Case{"0.5", true}, Case{"999.250", false}}) {
+        SCOPED_TRACE(c.storedBest);
+        store("PracticeBestTime", c.storedBest);
+        start();
+        ASSERT_TRUE(runUntilState("PLAY", 5.0f));
+        seconds(1.0f);
+        dropBallOnGround();
+        ASSERT_TRUE(runUntilState("GAMEOVER", 2.0f));
+        const std::string best = c.newBest ? "New best!" : "Best 00:16:39:250";
+        EXPECT_EQ(text("GameOverBestTxt"), best);
+        EXPECT_EQ(text("adResultTxt"), "Your time " + clockText(GameTimeParts::of(ui().GameTime)) + "\n" + best);
+        EXPECT_EQ(text("GameOverRatingTxt"), "") << "no rating for a practice game";
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GameFlow, BestTimeIsReplacedOnlyByALongerGame) {
     store("PracticeBestTime", "999.000");
     start();
@@ -170,8 +194,11 @@ TEST_F(GameFlow, CompetitiveGameInTheBackgroundStoresTheTimeSoFarAndClearsItOnRe
     EXPECT_EQ(SuperSecured::GetInt("Seconds", -1), 0);
     EXPECT_EQ(SuperSecured::GetString("startTime", ""), "testStart");
     EXPECT_EQ(SuperSecured::GetString("endTime", ""), "testEnd");
-    frames(1);
-    EXPECT_NEAR(ui().GameTime, frozen, 0.05f);
+    frames(60);
+    EXPECT_EQ(ui().GameTime, frozen) << "the game waits on its pause panel";
+    ui().ResumeBtn();
+    frames(30);
+    EXPECT_NEAR(ui().GameTime, frozen + 0.5f, 0.05f);
 }
 
 TEST_F(GameFlow, PracticeGameInTheBackgroundOnlyFreezes) {
@@ -181,8 +208,109 @@ TEST_F(GameFlow, PracticeGameInTheBackgroundOnlyFreezes) {
     EXPECT_EQ(engine->time().timeScale, 0.0f);
     EXPECT_EQ(SuperSecured::GetString("endTime", "none"), "none");
     engine->notifyPause(false);
-    EXPECT_EQ(engine->time().timeScale, 1.0f);
     EXPECT_EQ(SuperSecured::GetString("startTime", "none"), "none");
+    EXPECT_TRUE(object("PauseUI").activeSelf());
+    ui().ResumeBtn();
+    EXPECT_EQ(engine->time().timeScale, 1.0f);
+}
+
+TEST_F(GameFlow, EachWayOfPausingHoldsTheGameWhereItStandsUntilResume) {
+    struct Case {
+        const char* how;
+        const char* during;
+        std::function<void(GameFlow&)> pause;
+    };
+    const Case cases[] = {
+        {"Escape", "PLAY", [](GameFlow& t) { t.engine->input().pressBack(); }},
+        {"P", "PLAY", [](GameFlow& t) { t.engine->input().pressKey(engine::Input::Key::Pause); }},
+        {"pause button", "PLAY", [](GameFlow&) { UIManager::Instance->PauseBtn(); }},
+        {"focus lost and back", "PLAY",
+         [](GameFlow& t) {
+             t.engine->notifyFocus(false);
+             t.frames(1);
+             t.engine->notifyFocus(true);
+         }},
+        {"P", "STARTCOUNTER", [](GameFlow& t) { t.engine->input().pressKey(engine::Input::Key::Pause); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " during " + c.during);
+        start();
+        if (std::string(c.during) == "PLAY") {
+            ASSERT_TRUE(runUntilState("PLAY", 5.0f));
+        }
+        seconds(0.5f);
+        c.pause(*this);
+        frames(1);
+        EXPECT_EQ(GameManager::CurrentGameState, GameManager::GameStates::PAUSE);
+        EXPECT_TRUE(object("PauseUI").activeInHierarchy());
+        const float clock = ui().GameTime;
+        const engine::Vec2 ball = Ball::Instance->gameObject().position();
+        const std::string counter = text("GameStartCounterTxt");
+        seconds(2.0f);
+        EXPECT_EQ(ui().GameTime, clock);
+        EXPECT_EQ(Ball::Instance->gameObject().position(), ball);
+        EXPECT_EQ(text("GameStartCounterTxt"), counter);
+
+        engine->input().pressKey(engine::Input::Key::Pause);  // P again resumes
+        frames(1);
+        EXPECT_STREQ(GameManager::stateName(GameManager::CurrentGameState), c.during);
+        EXPECT_FALSE(object("PauseUI").activeSelf());
+        EXPECT_EQ(engine->time().timeScale, 1.0f);
+    }
+}
+
+TEST_F(GameFlow, HomeFromThePauseLeavesAPracticeGameAtOnceWithTheGameRunningAgain) {
+    start();
+    ASSERT_TRUE(runUntilState("PLAY", 5.0f));
+    ui().PauseBtn();
+    ui().PauseHomeBtn();
+    frames(1);
+    EXPECT_EQ(engine->scenes().activeIndex(), 0);
+    EXPECT_EQ(engine->time().timeScale, 1.0f);
+}
+
+TEST_F(GameFlow, HomeFromThePauseOfACompetitiveGameAsksThenEndsItWithTheTimeSoFarAndNoRevive) {
+    startCompetitive(0, 16);
+    ASSERT_TRUE(runUntilState("PLAY", 5.0f));
+    Ball::Instance->rb->setKinematic(true);  // keep the game going
+    seconds(3.0f);
+    ui().PauseBtn();
+    ui().PauseHomeBtn();
+    ASSERT_TRUE(object("EndGameConfirmUI").activeInHierarchy());
+    EXPECT_NE(text("EndGameConfirmTxt").find(clockText(GameTimeParts::of(ui().GameTime))), std::string::npos);
+    EXPECT_EQ(engine->scenes().activeIndex(), 1) << "nothing ends before the answer";
+
+    engine->input().pressBack();  // Escape steps back from the question only
+    frames(1);
+    EXPECT_FALSE(object("EndGameConfirmUI").activeSelf());
+    EXPECT_EQ(GameManager::CurrentGameState, GameManager::GameStates::PAUSE);
+
+    const float soFar = ui().GameTime;
+    ui().PauseHomeBtn();
+    ui().EndGameBtn();
+    frames(1);
+    EXPECT_EQ(GameManager::CurrentGameState, GameManager::GameStates::GAMEOVER);
+    EXPECT_FALSE(ui().IsRevived) << "a game ended from the pause is not revived";
+    EXPECT_TRUE(object("GameOverUI").activeSelf());
+    EXPECT_FALSE(object("PauseUI").activeSelf());
+    EXPECT_EQ(SuperSecured::GetInt("Seconds", -1), GameTimeParts::of(soFar).seconds);
+    EXPECT_EQ(SuperSecured::GetInt("MilliSeconds", -1), GameTimeParts::of(soFar).milliseconds);
+    EXPECT_NE(SuperSecured::GetString("endTime", "testEnd"), "testEnd");
+    EXPECT_EQ(engine->time().timeScale, 1.0f);
+}
+
+TEST_F(GameFlow, NothingPausesOnceTheGameIsOver) {
+    start();
+    ASSERT_TRUE(runUntilState("PLAY", 5.0f));
+    dropBallOnGround();
+    ASSERT_TRUE(runUntilState("GAMEOVER", 2.0f));
+    engine->input().pressKey(engine::Input::Key::Pause);
+    frames(1);
+    EXPECT_EQ(GameManager::CurrentGameState, GameManager::GameStates::GAMEOVER);
+    EXPECT_FALSE(object("PauseUI").activeInHierarchy());
+    engine->notifyFocus(false);
+    engine->notifyFocus(true);
+    EXPECT_EQ(engine->time().timeScale, 1.0f) << "the game-over screen simply goes on";
 }
 
 TEST_F(GameFlow, HomeButtonClearsBothBoostersAndLoadsHome) {

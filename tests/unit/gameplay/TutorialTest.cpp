@@ -198,6 +198,30 @@ TEST_F(Tutorial, RestartShowsThePagesAgainAndRegisterGoesHome) {
     EXPECT_EQ(TutorialManager::Instance, nullptr);
 }
 
+TEST_F(Tutorial, ArrowsAndEnterTurnThePagesAndEnterPlaysOnTheLastOne) {
+    using Key = engine::Input::Key;
+    enter(true);
+    const auto press = [&](Key key) {
+        engine->input().pressKey(key);
+        frames(1);
+    };
+    press(Key::Next);
+    EXPECT_EQ(manager().TutorialIndex, 2);
+    press(Key::Confirm);
+    EXPECT_EQ(manager().TutorialIndex, 3);
+    press(Key::Previous);
+    EXPECT_EQ(manager().TutorialIndex, 2);
+    for (int page = 3; page <= 5; ++page) press(Key::Next);
+    press(Key::Next);
+    EXPECT_EQ(manager().TutorialIndex, 5) << "nothing after the last page";
+    EXPECT_EQ(TutorialManager::CurrentGameState, State::PAUSE);
+    press(Key::Confirm);
+    EXPECT_EQ(TutorialManager::CurrentGameState, State::STARTCOUNTER);
+    EXPECT_FALSE(shown("TutorialUI"));
+    press(Key::Previous);
+    EXPECT_EQ(manager().TutorialIndex, 5) << "the keys leave the pages alone during the game";
+}
+
 TEST_F(Tutorial, TheBackKeyLeavesForHomeFromThePagesAndFromTheGame) {
     for (bool inGame : {false, true}) {
         enter(true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
 #include "gameplay/AudioManagerNew.h"
 #include "gameplay/SceneIndex.h"
 #include "menus/account/OnlineUIManager.h"
@@ -204,7 +206,7 @@ TEST_F(HomeMenu, OnlyTheCardsOfTheChosenBoostersAreFramedAndReopeningClearsTheFr
     EXPECT_FALSE(framed("Booster3x"));
 }
 
-TEST_F(HomeMenu, BackClosesTheBoosterChoiceClearingItThenQuitsFromTheMainMenu) {
+TEST_F(HomeMenu, BackClosesTheBoosterChoiceClearingItThenAsksBeforeQuittingFromTheMainMenu) {
     loggedInHolding("1", "1", "1");
     open();
     home().CompetitiveSelectionBtn();
@@ -221,6 +223,14 @@ TEST_F(HomeMenu, BackClosesTheBoosterChoiceClearingItThenQuitsFromTheMainMenu) {
     EXPECT_FALSE(engine->quitRequested());
 
     tap("MainMenuUI/BackBtn");
+    EXPECT_FALSE(engine->quitRequested());
+    EXPECT_TRUE(shown("QuitConfirmUI"));
+    tap("HideQuitConfirmUI");
+    EXPECT_FALSE(shown("QuitConfirmUI"));
+    EXPECT_FALSE(engine->quitRequested());
+
+    tap("MainMenuUI/BackBtn");
+    tap("QuitBtn");
     EXPECT_TRUE(engine->quitRequested());
 }
 
@@ -259,7 +269,8 @@ TEST_F(HomeMenu, TheBackKeyClosesAMessageFirstAndWaitsWhileTheLoadingOverlayIsUp
 
     engine->input().pressBack();
     frames(2);
-    EXPECT_TRUE(engine->quitRequested());
+    EXPECT_TRUE(shown("QuitConfirmUI"));
+    EXPECT_FALSE(engine->quitRequested());
 }
 
 TEST_F(HomeMenu, TheBackKeyClosesThePanelInFrontInsteadOfQuitting) {
@@ -290,7 +301,46 @@ TEST_F(HomeMenu, TheBackKeyClosesThePanelInFrontInsteadOfQuitting) {
     backClosesEach({OnlineUIManager::insta->loginPanel, OnlineUIManager::insta->registrationPanel});
     engine->input().pressBack();
     frames(2);
-    EXPECT_TRUE(engine->quitRequested());
+    EXPECT_TRUE(shown("QuitConfirmUI")) << "the back key asks before quitting";
+    backClosesEach({home().QuitConfirmUI});
+}
+
+TEST_F(HomeMenu, TheMenuShowsTheFootballerChosenInTheShop) {
+    const auto shownFootballer = [this] { return object("HomeFootballer").getComponent<engine::Image>()->sprite(); };
+    struct Case {
+        const char* stored;
+        const char* sprite;
+    };
+    for (const Case& c : {Case{"3", "footballer3/idle/1"}, Case{"", "footballer1/idle/1"},
+                          Case{"99", "footballer1/idle/1"}}) {
+        SCOPED_TRACE(c.stored);
+        store("login", "1");
+        if (*c.stored) store("CurrentPlayer", c.stored);
+        open();
+        EXPECT_EQ(shownFootballer(), c.sprite);
+        TearDown();
+        SetUp();
+    }
+    store("login", "1");
+    store("item_1", "1");
+    open();
+    home().SelectPlayer(2);
+    EXPECT_EQ(shownFootballer(), "footballer2/idle/1") << "chosen while the menu stands";
+}
+
+TEST_F(HomeMenu, TheLogoStandsClearOfThePracticeButtonAtEveryScreenSize) {
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2400, 1080},
+                                        std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        store("login", "1");
+        start(0, width, height);
+        frames(2);
+        const engine::UiRect logo = engine->ui().frameOf(object("Logo"))->screenBounds();
+        const engine::UiRect practice = engine->ui().frameOf(object("PracticePlayBtn"))->screenBounds();
+        EXPECT_LT(logo.max().y + 2.0f, practice.min.y);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(HomeMenu, APracticeGameAfterACancelledCompetitiveChoiceHasNoScoreBooster) {

@@ -6,6 +6,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
+#include "gameplay/TutorialManager.h"
+#include "menus/home/HomeUIManager.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
@@ -113,6 +115,24 @@ TEST_F(BackgroundWork, TheRetryTimerRunsOnlyWhileAResultIsPendingAndEndsItselfAf
     APIManager::locStatus = 0;  // the foreground submission got through meanwhile
     seconds(1.1f);
     EXPECT_FALSE(invoking("startPendingScoreUpdate"));
+}
+
+TEST_F(BackgroundWork, TheTutorialStopsTheBackgroundWorkAndTheWayHomeStartsItAgain) {
+    const char* const timers[] = {"checkadvancedInternet", "checkupData", "startPendingScoreUpdate"};
+    store("status", "1");  // a result waits for the server
+    start(0);
+    frames(1);
+    HomeUIManager::Instance->TutorialBtn(false);
+    frames(2);
+    ASSERT_NE(TutorialManager::Instance, nullptr);
+    for (const char* timer : timers) EXPECT_FALSE(invoking(timer)) << timer;
+    engine->log().takeLines();
+    engine->notifyFocus(true);
+    EXPECT_FALSE(logged("Game Resume 2")) << "no check-up during the tutorial";
+
+    TutorialManager::Instance->RegisterBtn();
+    frames(1);
+    for (const char* timer : timers) EXPECT_TRUE(invoking(timer)) << timer;
 }
 
 TEST_F(BackgroundWork, RegainingFocusChecksUpOutsideTheGameOnly) {
