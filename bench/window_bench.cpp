@@ -45,6 +45,9 @@ using Json = nlohmann::json;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr double kMeasuredSeconds = 3.0;
+/// The size the home scene's stadium is rasterised at to cover a 1280 × 720 window.
+constexpr int kBackgroundWidth = 1728;
+constexpr int kBackgroundHeight = 972;
 
 double monotonicSeconds() {
     timespec now{};
@@ -77,7 +80,11 @@ double peakMegabytes(pid_t pid) {
 /// `path` is how it presents: "software" as the game's software renderer does (the window system's shared
 /// image), "software-through-gl" as SDL's software renderer does when left to itself (an OpenGL texture
 /// uploaded every frame), "accelerated" with SDL's accelerated renderer, vsynced.
-int runBareWindow(std::string_view path) {
+///
+/// With `holdGameLayers` it also holds, filled but never drawn, the large textures the game keeps besides
+/// the one it shows: a screen-sized target texture (its still layer) and the stadium's raster at the size
+/// it covers this window. Memory is then compared like for like; the processor time is the same either way.
+int runBareWindow(std::string_view path, bool holdGameLayers) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, path == "software-through-gl" ? "1" : "0");
     SDL_Window* window = SDL_CreateWindow("keepup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
@@ -95,6 +102,8 @@ int runBareWindow(std::string_view path) {
             pixels[static_cast<std::size_t>(y) * kWidth + x] =
                 0xFF000000u | (x * 255 / kWidth) << 16 | y * 255 / kHeight;
     SDL_UpdateTexture(texture, nullptr, pixels.data(), kWidth * 4);
+    // The texture has them: kept, they would count towards the bare program's memory.
+    std::vector<Uint32>().swap(pixels);
 
     const auto frame = [&] {
         SDL_Event event;
@@ -106,6 +115,26 @@ int runBareWindow(std::string_view path) {
     frame();
     std::printf("{\"first_frame\":%.6f}\n", monotonicSeconds());
     std::fflush(stdout);
+    // Made after the first frame, so that exec to first frame stays the bare program's own.
+    std::vector<SDL_Texture*> held;
+    if (holdGameLayers) {
+        SDL_Texture* layer =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+        SDL_Texture* raster =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              kBackgroundWidth, kBackgroundHeight);
+        if (!layer || !raster) return 1;
+        SDL_SetRenderTarget(renderer, layer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer, nullptr);
+        // Filled in place: a copy to upload from would count towards the peak.
+        void* rasterPixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(raster, nullptr, &rasterPixels, &pitch) != 0) return 1;
+        std::memset(rasterPixels, 0x40, static_cast<std::size_t>(pitch) * kBackgroundHeight);
+        SDL_UnlockTexture(raster);
+        held = {layer, raster};
+    }
 
     char line[64];
     while (std::fgets(line, sizeof line, stdin)) {
@@ -123,6 +152,7 @@ int runBareWindow(std::string_view path) {
                     std::chrono::duration<double>(Clock::now() - started).count(), cpuSeconds() - cpuAtStart);
         std::fflush(stdout);
     }
+    for (SDL_Texture* kept : held) SDL_DestroyTexture(kept);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
@@ -135,7 +165,7 @@ std::string selfPath;
 /// The bare program as a child, talked to over pipes.
 class BareWindow {
   public:
-    explicit BareWindow(std::string path = "software") {
+    explicit BareWindow(std::string path = "software", bool holdGameLayers = false) {
         int input[2], output[2];
         if (pipe(input) != 0 || pipe(output) != 0) throw std::runtime_error("pipe failed");
         posix_spawn_file_actions_t actions;
@@ -145,7 +175,9 @@ class BareWindow {
         for (int fd : {input[0], input[1], output[0], output[1]})
             posix_spawn_file_actions_addclose(&actions, fd);
         std::string flag = "--bare-window";
-        char* argv[] = {selfPath.data(), flag.data(), path.data(), nullptr};
+        std::string hold = "--hold-game-layers";
+        char* argv[] = {selfPath.data(), flag.data(), path.data(), holdGameLayers ? hold.data() : nullptr,
+                        nullptr};
         const double spawnedAt = monotonicSeconds();
         const int spawned = posix_spawn(&pid_, selfPath.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -214,7 +246,7 @@ struct Stage {
         setenv("DISPLAY", display.name().c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        bare = std::make_unique<BareWindow>();
+        bare = std::make_unique<BareWindow>("software", true);
     }
 
     /// The game logged in as a fresh account, on its home menu with the server's first answers in.
@@ -287,7 +319,9 @@ void screen(benchmark::State& state, Reach reach) {
         stage.measure(state, *game);
         state.SetIterationTime(kMeasuredSeconds);
         game->ok({{"cmd", "step"}, {"frames", 1}});
-        stage.gamePeak = std::max(stage.gamePeak, peakMegabytes(game->pid()));
+        const double peak = peakMegabytes(game->pid());
+        state.counters["peak_mb"] = peak;
+        stage.gamePeak = std::max(stage.gamePeak, peak);
     }
 }
 
@@ -355,7 +389,8 @@ void BarePresentation(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 && std::strcmp(argv[1], "--bare-window") == 0) return runBareWindow(argv[2]);
+    if (argc > 2 && std::strcmp(argv[1], "--bare-window") == 0)
+        return runBareWindow(argv[2], argc > 3 && std::strcmp(argv[3], "--hold-game-layers") == 0);
     selfPath = argv[0];
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -375,7 +410,9 @@ int main(int argc, char** argv) {
         std::vector<double> bare = stage->bareCpu;
         std::sort(bare.begin(), bare.end());
         std::printf(
-            "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms, peak %.0f MB\n",
+            "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms, peak %.0f MB "
+            "holding "
+            "the game's layers\n",
             bare[bare.size() / 2], bare.size(), 1000.0 * stage->bare->execToFirstFrame, stage->bare->peak());
         const std::vector<double>& starts = stage->gameExecToFirstFrame;
         const double bareStart = stage->bare->execToFirstFrame;
@@ -387,6 +424,10 @@ int main(int argc, char** argv) {
             "bare, median of %zu), peak %.0f MB (%.2fx bare)\n",
             1000.0 * starts[0], starts[0] / bareStart, 1000.0 * restart, restart / bareStart, restarts.size(),
             stage->gamePeak, stage->gamePeak / stage->bare->peak());
+        BareWindow plain;
+        plain.measure(0.5);
+        std::printf("bare program without the game's layers: peak %.0f MB (game %.2fx)\n", plain.peak(),
+                    stage->gamePeak / plain.peak());
     }
     ranStage.reset();
     benchmark::Shutdown();

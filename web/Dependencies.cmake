@@ -33,6 +33,7 @@ keepup_web_library(OpenSSL::Crypto libcrypto.a)
 keepup_web_library(PkgConfig::PCRE2 libpcre2-8.a)
 target_compile_definitions(PkgConfig::PCRE2 INTERFACE PCRE2_STATIC)
 keepup_web_library(SQLite::SQLite3 libsqlite3.a)
+keepup_web_library(ZLIB::ZLIB libz.a)
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
 # The header-only libraries come from the machine's own packages; only their folders are shared, never

@@ -55,7 +55,8 @@ std::optional<std::vector<int>> AdminInput::items(const char* key) const {
 
 void AdminInput::allowOnly(std::initializer_list<const char*> keys) const {
     for (const auto& [key, value] : object_.items()) {
-        bool known = std::any_of(keys.begin(), keys.end(), [&](const char* name) { return key == name; });
+        bool known =
+            std::any_of(keys.begin(), keys.end(), [&key = key](const char* name) { return key == name; });
         if (!known) throw AdminError(400, "unknown field " + key);
     }
 }

@@ -46,7 +46,7 @@ CommandLine CommandLine::parse(int argc, char** argv, const std::filesystem::pat
 std::filesystem::path CommandLine::defaultConfigFile() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path installed = program.parent_path().parent_path() / "share/keepup/devserver.toml";
+    std::filesystem::path installed = program.parent_path().parent_path() / "share/keepup/devserver.toml";
     if (!error && std::filesystem::is_regular_file(installed, error)) return installed;
     return KEEPUP_DEVSERVER_DEFAULT_CONFIG;
 }

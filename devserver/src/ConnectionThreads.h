@@ -14,7 +14,7 @@ namespace devserver {
 /// never keeps another request waiting. Threads that finish wait a while for the next connection instead
 /// of ending, so a request rarely pays for a new thread. Past `maxThreads` connections at once, further
 /// connections wait in order for one to finish.
-class ConnectionThreads : public httplib::TaskQueue {
+class ConnectionThreads final : public httplib::TaskQueue {
   public:
     explicit ConnectionThreads(std::size_t maxThreads) : maxThreads_(maxThreads) {}
     ~ConnectionThreads() override;

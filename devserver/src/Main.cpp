@@ -42,7 +42,7 @@ httplib::Server::HandlerResponse emptyError(const httplib::Request&, httplib::Re
 
 // What escapes a route is logged here; the answer never carries the exception's text.
 void hiddenException(const httplib::Request& request, httplib::Response& response,
-                     std::exception_ptr thrown) {
+                     const std::exception_ptr& thrown) {
     std::string what = "unknown exception";
     try {
         if (thrown) std::rethrow_exception(thrown);
@@ -118,6 +118,8 @@ int main(int argc, char** argv) {
             server.stop();
         });
         bool served = server.listen_after_bind();
+        // The stopper waits for SIGTERM with the signal blocked: this wakes it rather than ending anything.
+        // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
         if (!served) pthread_kill(stopper.native_handle(), SIGTERM);
         stopper.join();
         return served ? 0 : 1;

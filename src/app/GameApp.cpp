@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -41,6 +42,12 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
     engine_ = std::make_unique<engine::Engine>(
         seedFor(line_), line_.drive ? engine::LinkOpener::Mode::Record : engine::LinkOpener::Mode::Open);
     engine::Engine& engine = *engine_;
+    // The sounds are made while the window, the store and the scene are set up; the tune first, as it is
+    // the longest to make and the home menu plays it at once.
+    std::vector<std::string> sounds = engine::ClipLibrary::names();
+    std::stable_partition(sounds.begin(), sounds.end(),
+                          [](const std::string& name) { return name == "music"; });
+    engine.audio().prepareClips(sounds);
     engine.log().setEcho(true);
     engine.log().write("shipped files from " + engine::installRoot().string());
     store_ = engine::openPreferenceStoreRecovering(settings_.dataDir / "preferences.sqlite", engine.log());

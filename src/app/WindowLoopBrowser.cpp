@@ -20,6 +20,7 @@
 #include "engine/platform/DurableFiles.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Ui.h"
+#include "gameplay/SceneIndex.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ int GameApp::runWindow() {
         if (engine.quitRequested()) {
             // A page cannot close its tab: quitting leads back to the home menu.
             engine.withdrawQuit();
-            engine.scenes().loadScene(0);
+            engine.scenes().loadScene(kHomeScene);
         }
         const double now = emscripten_get_now();
         if (!page->drivenOnly && !page->driveRunning) engine.frame(frameTime.next((now - last) / 1000.0));

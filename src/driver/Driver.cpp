@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -251,8 +252,7 @@ void Driver::startFrames(const Json& command) {
         if (command.contains("frames"))
             run.framesLeft = static_cast<long>(boundedField(command, "frames", 0, kMaxFrames));
         else if (command.contains("seconds"))
-            run.framesLeft =
-                static_cast<long>(boundedField(command, "seconds", 0, kMaxFrames / 60.0) * 60.0 + 0.5);
+            run.framesLeft = std::lround(boundedField(command, "seconds", 0, kMaxFrames / 60.0) * 60.0);
         else
             throw CommandError("step needs \"frames\" or \"seconds\"");
         run.pauseMs = command.contains("wall_ms") ? boundedField(command, "wall_ms", 0, 1000) : 0.0;
@@ -261,7 +261,7 @@ void Driver::startFrames(const Json& command) {
         run.condition = field(command, "cond");
         const double maxSeconds = boundedField(command, "max_seconds", 0, kMaxFrames / 60.0);
         // Counted in frames, so that a frozen time scale cannot make the wait endless.
-        run.framesLeft = static_cast<long>(maxSeconds * 60.0 + 0.5);
+        run.framesLeft = std::lround(maxSeconds * 60.0);
         run.pauseMs = 1.0;
         run.met = conditionHolds(*run.condition);
     }

@@ -35,7 +35,7 @@ std::string run(EVP_CIPHER_CTX* context, const unsigned char* iv, std::string_vi
         EVP_CipherUpdate(context, out, &written, reinterpret_cast<const unsigned char*>(input.data()),
                          static_cast<int>(input.size())) != 1 ||
         EVP_CipherFinal_ex(context, out + written, &finalWritten) != 1 ||
-        static_cast<std::size_t>(written + finalWritten) != input.size()) {
+        static_cast<std::size_t>(written) + static_cast<std::size_t>(finalWritten) != input.size()) {
         throw std::runtime_error("the cipher failed");
     }
     return output;

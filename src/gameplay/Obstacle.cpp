@@ -28,12 +28,10 @@ void Obstacle::update() {
 
 void Obstacle::CheckPos() {
     const engine::Vec2 position = gameObject().position();
-    if (position.y < -1.0f - Height)
-        Hide();
-    else if (Direction == -1 && position.x < -1.0f - Width)
-        Hide();
-    else if (Direction == 1 && position.x > Width + 1.0f)
-        Hide();
+    const bool below = position.y < -1.0f - Height;
+    const bool pastLeft = Direction == -1 && position.x < -1.0f - Width;
+    const bool pastRight = Direction == 1 && position.x > Width + 1.0f;
+    if (below || pastLeft || pastRight) Hide();
 }
 
 void Obstacle::Hide() {

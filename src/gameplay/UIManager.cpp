@@ -220,7 +220,7 @@ void UIManager::HomeBtn() {
 }
 
 std::string UIManager::GetGameOverTimeFormate(float time) {
-    const std::string text = gameOverTimeText(time);
+    std::string text = gameOverTimeText(time);
     const GameTimeParts parts = GameTimeParts::of(time);
     // The stored result is the competitive game's, waiting for the server: a practice game leaves it as
     // it was played.

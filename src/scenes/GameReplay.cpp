@@ -14,6 +14,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/ObjectPlacement.h"
 #include "gameplay/ReplayRecorder.h"
+#include "gameplay/SceneIndex.h"
 #include "gameplay/UIManager.h"
 #include "scenes/SceneRegistry.h"
 #include "server/APIManager.h"
@@ -82,7 +83,7 @@ ReplayOutcome replayGame(const ReplayLog& log, const std::function<void(engine::
     registerScenes(engine);
     engine.resumeClock({log.startTime, log.startAccumulator});
     ReplayRecorder::Replaying = true;
-    engine.scenes().loadScene(1);
+    engine.scenes().loadScene(kGameScene);
     engine.scenes().applyPendingLoad();
 
     std::size_t nextEvent = 0;

@@ -24,12 +24,14 @@ PHONE = {"width": 915, "height": 412, "pixelRatio": 2.6, "touch": True}
 
 
 class PlayServer:
-    """keepup-devserver on a free port with a fresh database, serving the page."""
+    """keepup-devserver on a free port with a fresh database, serving the page. Its clients are driven, so
+    a game's record may move the ball by hand and run faster than real time."""
 
     def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="keepup-browser-")
         self.process = subprocess.Popen(
-            [DEVSERVER, "--port", "0", "--db", os.path.join(self.folder, "db.sqlite"), "--play", PLAY],
+            [DEVSERVER, "--port", "0", "--db", os.path.join(self.folder, "db.sqlite"), "--play", PLAY,
+             "--driven-clients"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         line = self.process.stdout.readline()
         if not line.startswith("listening on "):

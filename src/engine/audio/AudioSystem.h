@@ -46,6 +46,8 @@ class AudioSystem {
 
     /// A clip of the library by name; nullptr (logged) for a name it does not have.
     ClipHandle clip(std::string_view name);
+    /// Makes the clips of `names` on a thread of their own, so that no frame waits for one to be made.
+    void prepareClips(const std::vector<std::string>& names) { library_.prepareInBackground(names); }
 
     /// The sounds started since the last call, oldest first.
     std::vector<PlayedSound> takePlayed();

@@ -1,7 +1,9 @@
 #include "engine/audio/ClipLibrary.h"
 
 #include <cmath>
+#include <exception>
 #include <functional>
+#include <utility>
 
 #include "engine/audio/Sequencer.h"
 #include "engine/audio/Synthesizer.h"
@@ -118,8 +120,10 @@ SoundRecipe music() {
     return song.recipe();
 }
 
-const std::map<std::string, std::function<SoundRecipe()>, std::less<>>& recipes() {
-    static const std::map<std::string, std::function<SoundRecipe()>, std::less<>> table = {
+using Recipes = std::map<std::string, std::function<SoundRecipe()>, std::less<>>;
+
+const Recipes& recipes() {
+    static const Recipes table = {
         {"click", click},         {"kick", kick}, {"jump", jump},       {"hit", hit},
         {"gameOver", gameOver},   {"run", run},   {"music", music},     {"coin", coin},
         {"countdown", countdown}, {"go", go},     {"ability", ability},
@@ -127,15 +131,50 @@ const std::map<std::string, std::function<SoundRecipe()>, std::less<>>& recipes(
     return table;
 }
 
+ClipHandle makeClip(const std::string& name, const std::function<SoundRecipe()>& recipe) {
+    return std::make_shared<const AudioClip>(name, synthesise(recipe()));
+}
+
 }  // namespace
+
+ClipLibrary::~ClipLibrary() {
+    for (std::future<void>& worker : workers_) worker.wait();
+}
 
 ClipHandle ClipLibrary::find(std::string_view name) {
     if (const auto it = clips_.find(name); it != clips_.end()) return it->second;
-    const auto recipe = recipes().find(name);
-    if (recipe == recipes().end()) return nullptr;
-    auto clip = std::make_shared<const AudioClip>(std::string(name), synthesise(recipe->second()));
+    ClipHandle clip;
+    if (const auto it = pending_.find(name); it != pending_.end()) {
+        clip = it->second.get();
+        pending_.erase(it);
+    } else {
+        const auto recipe = recipes().find(name);
+        if (recipe == recipes().end()) return nullptr;
+        clip = makeClip(recipe->first, recipe->second);
+    }
     clips_.emplace(std::string(name), clip);
     return clip;
+}
+
+void ClipLibrary::prepareInBackground(const std::vector<std::string>& names) {
+    std::vector<std::pair<std::promise<ClipHandle>, const Recipes::value_type*>> jobs;
+    for (const std::string& name : names) {
+        const auto recipe = recipes().find(name);
+        if (recipe == recipes().end() || clips_.contains(name) || pending_.contains(name)) continue;
+        std::promise<ClipHandle> promise;
+        pending_.emplace(name, promise.get_future().share());
+        jobs.emplace_back(std::move(promise), &*recipe);
+    }
+    if (jobs.empty()) return;
+    workers_.push_back(std::async(std::launch::async, [jobs = std::move(jobs)]() mutable {
+        for (auto& [promise, recipe] : jobs) {
+            try {
+                promise.set_value(makeClip(recipe->first, recipe->second));
+            } catch (...) {
+                promise.set_exception(std::current_exception());
+            }
+        }
+    }));
 }
 
 const std::vector<std::string>& ClipLibrary::names() {

@@ -61,7 +61,7 @@ std::string createFallbackId(const std::filesystem::path& file) {
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         throw DeviceIdError("no random bytes for the device id");
     }
-    const std::string id = toHex(bytes.data(), bytes.size());
+    std::string id = toHex(bytes.data(), bytes.size());
 
     std::error_code error;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);

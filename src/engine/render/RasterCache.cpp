@@ -63,27 +63,28 @@ fs::path RasterCache::fileFor(std::string_view svg, PixelSize size) const {
     return folder_ / name;
 }
 
-SdlSurface RasterCache::load(std::string_view svg, PixelSize size) const {
-    if (size.width < 1 || size.height < 1) return nullptr;
+bool RasterCache::read(std::string_view svg, PixelSize size, const Band& band) const {
+    if (size.width < 1 || size.height < 1) return false;
     const fs::path file = fileFor(svg, size);
     std::error_code error;
-    if (fs::file_size(file, error) != sizeof(Header) + pixelBytes(size) || error) return nullptr;
+    if (fs::file_size(file, error) != sizeof(Header) + pixelBytes(size) || error) return false;
     std::ifstream in(file, std::ios::binary);
     Header header;
     const Header expected;
     if (!in.read(reinterpret_cast<char*>(&header), sizeof header) || header.magic != expected.magic ||
         header.width != static_cast<std::uint32_t>(size.width) ||
         header.height != static_cast<std::uint32_t>(size.height))
-        return nullptr;
-    SdlSurface raster(
-        SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!raster) return nullptr;
-    auto* row = static_cast<char*>(raster->pixels);
-    const std::streamsize rowBytes = static_cast<std::streamsize>(size.width) * 4;
-    for (int y = 0; y < size.height; ++y, row += raster->pitch) {
-        if (!in.read(row, rowBytes)) return nullptr;
+        return false;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size.width) *
+                                      std::min(size.height, kBandRows));
+    for (int first = 0; first < size.height; first += kBandRows) {
+        const int rows = std::min(kBandRows, size.height - first);
+        if (!in.read(reinterpret_cast<char*>(pixels.data()),
+                     static_cast<std::streamsize>(size.width) * rows * 4))
+            return false;
+        band(first, rows, pixels.data());
     }
-    return raster;
+    return true;
 }
 
 bool RasterCache::store(std::string_view svg, PixelSize size, const SDL_Surface& raster, DebugLog& log) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "engine/render/SdlHandles.h"
@@ -25,8 +26,15 @@ class RasterCache {
     /// The folder is made when the first raster is stored.
     explicit RasterCache(std::filesystem::path folder, std::uintmax_t byteBudget = kByteBudget);
 
-    /// The kept raster of `svg` at `size` (ARGB8888), or nullptr.
-    SdlSurface load(std::string_view svg, PixelSize size) const;
+    /// Rows of a kept raster: `rows` rows from `firstRow` on, `width` ARGB8888 pixels each, packed.
+    using Band = std::function<void(int firstRow, int rows, const std::uint32_t* pixels)>;
+    /// How many rows a band holds at most.
+    static constexpr int kBandRows = 32;
+
+    /// Hands the kept raster of `svg` at `size` to `band` a band of rows at a time, top first, so that no
+    /// more than a band is held besides wherever the rows go. False when there is no raster fit to use,
+    /// also when one breaks off part way: what `band` was given is then to be thrown away.
+    bool read(std::string_view svg, PixelSize size, const Band& band) const;
     /// Keeps `raster`, the picture of `svg` at `size`; false (logged) when it cannot be written, or when
     /// the raster is not of that size.
     bool store(std::string_view svg, PixelSize size, const SDL_Surface& raster, DebugLog& log);

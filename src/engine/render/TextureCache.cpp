@@ -191,7 +191,7 @@ TextureHandle TextureCache::rasterise(const SpriteEntry& entry, PixelSize size) 
         return nullptr;
     }
     if (onDisk_) {
-        if (const SdlSurface kept = onDisk_->load(text, size)) return fromSurface(kept.get());
+        if (TextureHandle kept = keptRaster(text, size)) return kept;
     }
     SdlRw bytes(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
     SdlSurface surface(IMG_LoadSizedSVG_RW(bytes.get(), size.width, size.height));
@@ -239,14 +239,35 @@ void TextureCache::release(std::string_view key) {
     if (const auto text = svgTexts_.find(file); text != svgTexts_.end()) svgTexts_.erase(text);
 }
 
+TextureHandle TextureCache::keptRaster(std::string_view svg, PixelSize size) {
+    // Read straight into the texture: a whole raster besides it would double the memory a large picture
+    // takes at start.
+    SdlTexture texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                         size.width, size.height));
+    if (!texture) return nullptr;
+    bool opaque = true;
+    const bool read = onDisk_->read(svg, size, [&](int firstRow, int rows, const std::uint32_t* pixels) {
+        const SDL_Rect band{0, firstRow, size.width, rows};
+        SDL_UpdateTexture(texture.get(), &band, pixels, size.width * 4);
+        const std::size_t count = static_cast<std::size_t>(size.width) * rows;
+        opaque = opaque &&
+                 std::all_of(pixels, pixels + count, [](std::uint32_t pixel) { return pixel >> 24 == 0xFF; });
+    });
+    if (!read) return nullptr;
+    return madeTexture(std::move(texture), size, opaque);
+}
+
 TextureHandle TextureCache::fromSurface(SDL_Surface* surface) {
     SdlTexture texture(SDL_CreateTextureFromSurface(renderer_, surface));
     if (!texture) return nullptr;
+    return madeTexture(std::move(texture), {surface->w, surface->h}, fullyOpaque(surface));
+}
+
+TextureHandle TextureCache::madeTexture(SdlTexture texture, PixelSize size, bool opaque) {
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     // Pictures shown at a size still being settled are drawn scaled from a raster of another size.
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
-    return std::make_shared<const Texture>(
-        Texture{std::move(texture), surface->w, surface->h, fullyOpaque(surface)});
+    return std::make_shared<const Texture>(Texture{std::move(texture), size.width, size.height, opaque});
 }
 
 TextureHandle TextureCache::makeFallback() {

@@ -82,7 +82,8 @@ class TextureCache {
         using is_transparent = void;
         template <typename A, typename B>
         bool operator()(const A& a, const B& b) const {
-            return std::tie(a.width, a.height, a.file) < std::tie(b.width, b.height, b.file);
+            return std::tuple(a.width, a.height, std::string_view(a.file)) <
+                   std::tuple(b.width, b.height, std::string_view(b.file));
         }
     };
     struct RasterView {
@@ -103,6 +104,10 @@ class TextureCache {
     };
 
     TextureHandle fromSurface(SDL_Surface* surface);
+    /// The raster kept on disk for `svg` at `size` as a texture, or nullptr.
+    TextureHandle keptRaster(std::string_view svg, PixelSize size);
+    /// Gives a texture made for a picture how pictures are drawn.
+    static TextureHandle madeTexture(SdlTexture texture, PixelSize size, bool opaque);
     TextureHandle rasterise(const SpriteEntry& entry, PixelSize size);
     /// The SVG text of a file, read once; empty when unreadable.
     const std::string& svgText(const std::filesystem::path& file);

@@ -59,7 +59,7 @@ void InputField::setText(std::string_view text) {
     text_.clear();
     text_ = accepted(text);
     caret_ = text_.size();
-    changed(std::move(previous));
+    changed(previous);
 }
 
 std::string InputField::displayText() const { return masked() ? bullets(Utf8::length(text_)) : text_; }
@@ -140,7 +140,7 @@ std::string InputField::accepted(std::string_view candidate) const {
     return taken;
 }
 
-void InputField::changed(std::string previous) {
+void InputField::changed(const std::string& previous) {
     if (text_ == previous) {
         refreshShown();
         return;
@@ -173,7 +173,7 @@ void InputField::insert(std::string_view utf8) {
     const std::string taken = accepted(utf8);
     text_.insert(caret_, taken);
     caret_ += taken.size();
-    changed(std::move(previous));
+    changed(previous);
 }
 
 void InputField::backspace() {
@@ -182,14 +182,14 @@ void InputField::backspace() {
     const std::size_t from = previousBoundary(text_, caret_);
     text_.erase(from, caret_ - from);
     caret_ = from;
-    changed(std::move(previous));
+    changed(previous);
 }
 
 void InputField::deleteForward() {
     if (caret_ >= text_.size()) return;
     std::string previous = text_;
     text_.erase(caret_, nextBoundary(text_, caret_) - caret_);
-    changed(std::move(previous));
+    changed(previous);
 }
 
 void InputField::moveCaret(CaretMove move) {

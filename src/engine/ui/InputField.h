@@ -100,7 +100,7 @@ class InputField : public Selectable {
   private:
     /// The characters of `candidate` that this field takes when they join the current text.
     std::string accepted(std::string_view candidate) const;
-    void changed(std::string previous);
+    void changed(const std::string& previous);
     /// Puts the shown text (bullets for a password) into the text element and the placeholder in step.
     void refreshShown();
     /// The text as drawn: bullets for a password, the composition at the caret.

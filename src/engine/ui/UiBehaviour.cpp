@@ -17,7 +17,9 @@ void UiBehaviour::awake() {
 void UiBehaviour::onDestroy() { std::erase(rect_->parts_, this); }
 
 RectTransform& UiBehaviour::rectTransform() const {
-    // Before waking (while a scene is being built) the part has not looked for its rect yet.
+    // Before waking (while a scene is being built) the part has not looked for its rect yet; the factory
+    // gives every interface object its rect before any part.
+    // NOLINTNEXTLINE(clang-analyzer-core.uninitialized.UndefReturn)
     return rect_ ? *rect_ : *gameObject().getComponent<RectTransform>();
 }
 

@@ -396,7 +396,9 @@ GameObject* UiFactory::dropdownList(Dropdown& dropdown) {
                     TextAlign::Right, {0.0f, 0.0f}, {24.0f, 0.0f});
         }
     }
-    area.part.setScrollOffset(rowHeight * (dropdown.openingOption() - Dropdown::kVisibleRows / 2));
+    // The chosen row stands in the middle of the rows shown, as near as whole rows allow.
+    const int firstShown = dropdown.openingOption() - Dropdown::kVisibleRows / 2;
+    area.part.setScrollOffset(rowHeight * static_cast<float>(firstShown));
     return &blocker.object;
 }
 

@@ -62,7 +62,8 @@ void ratingStars(GameObject& card, AdDetails& details, float y) {
     const float left = -kInnerWidth * 0.5f + kStarSize * 0.5f;
     for (int index = 0; index < 2 * kStars; ++index) {
         auto image = UiFactory::image(card, listMember("ratingImg", index), "ui/star_full");
-        image.rect.place(Anchor::kCenter, {left + (index / 2) * (kStarSize + 6.0f), y},
+        const int star = index / 2;
+        image.rect.place(Anchor::kCenter, {left + static_cast<float>(star) * (kStarSize + 6.0f), y},
                          {kStarSize, kStarSize});
         image.part.setColor(kUnlitStar);
         image.part.setRaycastTarget(false);

@@ -71,6 +71,27 @@ TEST(ClipLibraryTest, EveryClipIsAudibleOfItsLengthAndTheSameEachTime) {
     }
 }
 
+TEST(ClipLibraryTest, ClipsMadeInTheBackgroundAreTheOnesMadeOnDemand) {
+    ClipLibrary onDemand;
+    ClipLibrary prepared;
+    std::vector<std::string> names = ClipLibrary::names();
+    names.push_back("applause");
+    prepared.prepareInBackground(names);
+    prepared.prepareInBackground({"music", "click"});  // already on their way: not made twice
+    for (const std::string& name : ClipLibrary::names()) {
+        const ClipHandle clip = prepared.find(name);
+        ASSERT_TRUE(clip) << name;
+        EXPECT_EQ(clip->name(), name);
+        EXPECT_EQ(clip->samples(), onDemand.find(name)->samples()) << name;
+        EXPECT_EQ(prepared.find(name), clip) << "kept once made";
+    }
+    EXPECT_FALSE(prepared.find("applause"));
+
+    // Going while the clips are still being made waits for them rather than leaving the thread behind.
+    ClipLibrary abandoned;
+    abandoned.prepareInBackground(ClipLibrary::names());
+}
+
 TEST(SynthesizerTest, TonesHaveTheirPitchPlaceAndLength) {
     // One second of a 441 Hz sine crosses zero twice per period.
     const auto sine = synthesise({{Tone{Waveform::Sine, 441, 441, 0, 1.0f, 0.0f, 0.0f, 0.5f}}});

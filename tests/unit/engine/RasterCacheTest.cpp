@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,6 +46,19 @@ std::vector<std::filesystem::path> rastersIn(const std::filesystem::path& folder
     return files;
 }
 
+/// The kept raster put together from its bands, or nullptr.
+SdlSurface load(const RasterCache& cache, std::string_view svg, PixelSize size) {
+    SdlSurface whole(SDL_CreateRGBSurfaceWithFormat(0, std::max(size.width, 1), std::max(size.height, 1), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888));
+    const bool read = cache.read(svg, size, [&](int firstRow, int rows, const std::uint32_t* pixels) {
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(static_cast<Uint8*>(whole->pixels) + (firstRow + y) * whole->pitch,
+                        pixels + static_cast<std::size_t>(y) * size.width,
+                        static_cast<std::size_t>(size.width) * 4);
+    });
+    return read ? std::move(whole) : nullptr;
+}
+
 struct RasterCacheTest : ::testing::Test {
     TempFolder folder;
     DebugLog log;
@@ -57,12 +72,12 @@ TEST_F(RasterCacheTest, AStoredRasterComesBackWholeAfterARestartOnlyForItsTextAn
     ASSERT_TRUE(RasterCache(folder / "rasters").store(kSvg, {4, 2}, *original, log));
 
     const RasterCache restarted(folder / "rasters");
-    const SdlSurface kept = restarted.load(kSvg, {4, 2});
+    const SdlSurface kept = load(restarted, kSvg, {4, 2});
     ASSERT_TRUE(kept);
     EXPECT_EQ(pixelsOf(*kept), pixelsOf(*original)) << "see-through pixels keep their alpha";
-    EXPECT_FALSE(restarted.load(kSvg, {8, 4})) << "another size";
-    EXPECT_FALSE(restarted.load(kSvg + " ", {4, 2})) << "an edited picture";
-    EXPECT_FALSE(restarted.load(kSvg, {0, 0}));
+    EXPECT_FALSE(load(restarted, kSvg, {8, 4})) << "another size";
+    EXPECT_FALSE(load(restarted, kSvg + " ", {4, 2})) << "an edited picture";
+    EXPECT_FALSE(load(restarted, kSvg, {0, 0}));
 }
 
 TEST_F(RasterCacheTest, ARasterOfAnotherSizeIsNotStoredAndABrokenFileIsIgnoredThenReplaced) {
@@ -74,11 +89,11 @@ TEST_F(RasterCacheTest, ARasterOfAnotherSizeIsNotStoredAndABrokenFileIsIgnoredTh
     const std::filesystem::path file = rastersIn(folder.path()).at(0);
     for (const std::string& broken : {std::string("short"), std::string(16 + 32, 'x')}) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << broken;
-        EXPECT_FALSE(cache.load(kSvg, {4, 2})) << broken.size() << " bytes";
+        EXPECT_FALSE(load(cache, kSvg, {4, 2})) << broken.size() << " bytes";
     }
     ASSERT_TRUE(cache.store(kSvg, {4, 2}, *raster(0xFF00FF00), log));
-    ASSERT_TRUE(cache.load(kSvg, {4, 2}));
-    EXPECT_EQ(pixelsOf(*cache.load(kSvg, {4, 2})), pixelsOf(*raster(0xFF00FF00)));
+    ASSERT_TRUE(load(cache, kSvg, {4, 2}));
+    EXPECT_EQ(pixelsOf(*load(cache, kSvg, {4, 2})), pixelsOf(*raster(0xFF00FF00)));
 }
 
 TEST_F(RasterCacheTest, TheFolderStaysWithinItsBudgetTheOldestGoingFirst) {
@@ -93,8 +108,8 @@ TEST_F(RasterCacheTest, TheFolderStaysWithinItsBudgetTheOldestGoingFirst) {
         }
     }
     EXPECT_EQ(rastersIn(folder.path()).size(), 2u);
-    EXPECT_FALSE(cache.load("<svg a/>", {4, 2}));
-    EXPECT_TRUE(cache.load("<svg c/>", {4, 2}));
+    EXPECT_FALSE(load(cache, "<svg a/>", {4, 2}));
+    EXPECT_TRUE(load(cache, "<svg c/>", {4, 2}));
 }
 
 TEST_F(RasterCacheTest, TheTextureCacheTakesAKeptRasterInsteadOfRasterising) {
@@ -124,4 +139,36 @@ TEST_F(RasterCacheTest, TheTextureCacheTakesAKeptRasterInsteadOfRasterising) {
     SDL_RenderCopy(renderer, drawn->sdl(), nullptr, &target);
     const SdlSurface pixels = engine.renderer().readPixels();
     EXPECT_EQ(static_cast<const Uint32*>(pixels->pixels)[0], 0xFF00FF00u);
+}
+
+TEST_F(RasterCacheTest, AKeptRasterOfManyBandsBecomesATextureRowForRowAndOpaqueOnlyIfEveryPixelIs) {
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1" height="40"/>)";
+    std::ofstream(folder / "tall.svg") << svg;
+    std::ofstream(folder / "manifest.toml")
+        << "[sprites]\n\"tall\" = { file = \"tall.svg\", size = [1, 40] }\n";
+    const PixelSize size{2, RasterCache::kBandRows * 2 + 5};
+    Engine engine{1};
+    engine.log().setEcho(false);
+    engine.attachRenderer(Renderer::headless(
+        {size.width, size.height}, ArtManifest::load(folder / "manifest.toml", engine.log()), engine.log()));
+    TextureCache& textures = engine.renderer().textures();
+    textures.keepRastersIn(folder / "rasters");
+    SdlSurface kept(SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888));
+    auto* pixels = static_cast<Uint32*>(kept->pixels);
+    for (int i = 0; i < size.width * size.height; ++i)
+        pixels[i] = 0xFF000000u | static_cast<Uint32>(i) * 0x0103u;
+    ASSERT_TRUE(RasterCache(folder / "rasters").store(svg, size, *kept, engine.log()));
+
+    const TextureHandle drawn = textures.sprite("tall", size);
+    ASSERT_TRUE(drawn);
+    EXPECT_TRUE(drawn->opaque);
+    SDL_RenderCopy(engine.renderer().sdl(), drawn->sdl(), nullptr, nullptr);
+    EXPECT_EQ(pixelsOf(*engine.renderer().readPixels()), pixelsOf(*kept));
+
+    pixels[size.width * size.height - 1] &= 0x80FFFFFFu;  // see-through in the last band only
+    ASSERT_TRUE(RasterCache(folder / "rasters").store(svg, size, *kept, engine.log()));
+    textures.release("tall");
+    const TextureHandle seeThrough = textures.sprite("tall", size);
+    ASSERT_TRUE(seeThrough);
+    EXPECT_FALSE(seeThrough->opaque);
 }
