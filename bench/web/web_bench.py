@@ -208,9 +208,9 @@ def main(rounds):
         display = VirtualDisplay()
         try:
             browser, desktop = [], []
-            for round in range(rounds):
-                browser.append(browser_frame(server, "browser%d" % round))
-                desktop.append(desktop_frame(server, display, "desktop%d" % round))
+            for turn in range(rounds):
+                browser.append(browser_frame(server, "browser%d" % turn))
+                desktop.append(desktop_frame(server, display, "desktop%d" % turn))
         finally:
             display.close()
         browser_ms = statistics.median(figures[0] for figures in browser)
