@@ -107,7 +107,8 @@ class PictureScript {
 
     fs::path file_;
     TempFolder data_;
-    devserver_test::DevServerProcess server_;
+    // The scripts place the ball by hand and run faster than real time, which a played record never does.
+    devserver_test::DevServerProcess server_{{"--driven-clients"}};
     std::vector<std::string> extraArgs_;
     std::unique_ptr<DrivenGame> game_;
 };
