@@ -89,7 +89,7 @@ void PlayFiles::install(httplib::Server& server, const std::filesystem::path& fo
             response.status = 404;
             return;
         }
-        response.set_content(std::move(*body), type->second);
+        response.set_content(*body, type->second);
     });
 }
 

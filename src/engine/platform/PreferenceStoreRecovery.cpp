@@ -58,7 +58,7 @@ Entries readableEntries(const std::filesystem::path& damaged) {
     }
     sqlite3_close_v2(db);
     // A row SQLite read stands; the pages only add rows it could not reach.
-    for (auto& [name, value] : salvagedEntries(damaged)) entries.emplace(std::move(name), std::move(value));
+    for (auto& [name, value] : salvagedEntries(damaged)) entries.emplace(name, std::move(value));
     return entries;
 }
 

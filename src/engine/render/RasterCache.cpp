@@ -30,11 +30,22 @@ struct Header {
 };
 constexpr const char* kExtension = ".raster";
 
-std::uint64_t fnv1a(std::uint64_t hash, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 1099511628211ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes) {
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= kFnvPrime;
+    }
+    return hash;
+}
+
+/// The number's four bytes, lowest first, as they lie in memory here.
+std::uint64_t fnv1a(std::uint64_t hash, int number) {
+    const auto bits = static_cast<std::uint32_t>(number);
+    for (int shift = 0; shift < 32; shift += 8) {
+        hash ^= (bits >> shift) & 0xffu;
+        hash *= kFnvPrime;
     }
     return hash;
 }
@@ -50,13 +61,11 @@ RasterCache::RasterCache(std::filesystem::path folder, std::uintmax_t byteBudget
 
 fs::path RasterCache::fileFor(std::string_view svg, PixelSize size) const {
     std::uint64_t hash = 14695981039346656037ull;
-    hash = fnv1a(hash, svg.data(), svg.size());
-    const int sizes[2] = {size.width, size.height};
-    hash = fnv1a(hash, sizes, sizeof sizes);
+    hash = fnv1a(hash, svg);
+    for (const int number : {size.width, size.height}) hash = fnv1a(hash, number);
     // Another rasteriser may draw the same text otherwise.
     const SDL_version* image = IMG_Linked_Version();
-    const int version[3] = {image->major, image->minor, image->patch};
-    hash = fnv1a(hash, version, sizeof version);
+    for (const int number : {int(image->major), int(image->minor), int(image->patch)}) hash = fnv1a(hash, number);
     char name[64];
     std::snprintf(name, sizeof name, "%016llx-%dx%d%s", static_cast<unsigned long long>(hash), size.width,
                   size.height, kExtension);

@@ -222,7 +222,7 @@ void PointerRouter::release(const Selectable& control) {
         if (held.scrolling == &control) held.scrolling = nullptr;
     }
     if (hovered_ == &control) hovered_ = nullptr;
-    if (focused_ == &control) {
+    if (focused_ != nullptr && focused_ == &control) {
         const bool field = focused() != nullptr;
         focused_->setFocused(false);
         focused_ = nullptr;

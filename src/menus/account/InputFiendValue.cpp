@@ -52,21 +52,21 @@ void InputFiendValue::onDisable() {
 void InputFiendValue::onEndEdit(const std::string& typed) {
     struct TextKind {
         bool set;
+        bool trimmed;  ///< blanks around names and addresses are never meant
         Rule rule;
         std::optional<std::string>& value;
-        bool trimmed;  ///< blanks around names and addresses are never meant
     };
     const TextKind kinds[] = {
-        {PassField, Rule::LoginPassword, APIManager::login_password, false},
-        {EmailField, Rule::LoginEmail, APIManager::login_email, true},
-        {fnameField, Rule::FirstName, APIManager::reg_fname, true},
-        {lnameField, Rule::LastName, APIManager::reg_lname, true},
-        {usernameField, Rule::UserName, APIManager::reg_username, true},
-        {remailField, Rule::RegistrationEmail, APIManager::reg_email, true},
-        {phoneField, Rule::Phone, APIManager::reg_phone, false},
-        {addressField, Rule::Address, APIManager::reg_address, false},
-        {rpassField, Rule::Password, APIManager::reg_pass, false},
-        {rcpassField, Rule::PasswordConfirmation, APIManager::reg_cpass, false},
+        {PassField, false, Rule::LoginPassword, APIManager::login_password},
+        {EmailField, true, Rule::LoginEmail, APIManager::login_email},
+        {fnameField, true, Rule::FirstName, APIManager::reg_fname},
+        {lnameField, true, Rule::LastName, APIManager::reg_lname},
+        {usernameField, true, Rule::UserName, APIManager::reg_username},
+        {remailField, true, Rule::RegistrationEmail, APIManager::reg_email},
+        {phoneField, false, Rule::Phone, APIManager::reg_phone},
+        {addressField, false, Rule::Address, APIManager::reg_address},
+        {rpassField, false, Rule::Password, APIManager::reg_pass},
+        {rcpassField, false, Rule::PasswordConfirmation, APIManager::reg_cpass},
     };
     for (const TextKind& kind : kinds) {
         if (!kind.set) continue;
