@@ -45,9 +45,8 @@ void APIManager::resetStatics() {
                        &reg_year, &clientID, &accessToken, &user_name, &_level_name, &compBestScore}) {
         text->reset();
     }
-    for (auto* number :
-         {&_rating, &currentAttempt, &locItem1, &locItem2, &locStatus, &locHour, &locMin, &locSec,
-          &locmiliSec, &bestHour, &bestMin, &bestSec, &bestmiliSec}) {
+    for (auto* number : {&_rating, &currentAttempt, &locItem1, &locItem2, &locStatus, &locHour, &locMin,
+                         &locSec, &locmiliSec, &bestHour, &bestMin, &bestSec, &bestmiliSec}) {
         *number = 0;
     }
     locScoreID = 0;
