@@ -283,6 +283,27 @@ TEST_F(CompetitiveE2E, AGameEndedFromThePauseIsRecordedWithTheTimeItHadAndGained
     EXPECT_EQ(record["milliseconds"], millis % 1000);
 }
 
+TEST_F(CompetitiveE2E, ControlsUsedWhilePausedChangeNothingAndTheServersReplayAgrees) {
+    auto game = loggedIn({{"user_name", "ada"}, {"attempts", 3}, {"items", {4, 5, 10}}});
+    startCompetitive(*game, false, false);
+    keepBallUp(*game, 90);
+    tap(*game, "PauseBtn");
+    const Json before = state(*game)["player"];
+    game->ok({{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 1}});
+    game->ok({{"cmd", "button"}, {"name", "Jump"}, {"down", true}});
+    game->ok({{"cmd", "step"}, {"frames", 20}});
+    game->ok({{"cmd", "button"}, {"name", "Jump"}, {"down", false}});
+    game->ok({{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 0}});
+    game->ok({{"cmd", "step"}, {"frames", 20}});
+    EXPECT_EQ(state(*game)["player"], before) << "a paused game takes no controls";
+    tap(*game, "ResumeBtn");
+    keepBallUp(*game, 60);
+    endGame(*game);
+
+    dismiss(*game, "Game score is recorded successfully");
+    EXPECT_EQ(games().at(0)["status"], 2) << "the record replays to the time the game had";
+}
+
 TEST_F(CompetitiveE2E, AResultPlayedOfflineWaitsThroughARestartAndReachesTheServerOnce) {
     {
         auto game = loggedIn({{"user_name", "ada"}, {"attempts", 3}, {"items", {4, 5, 10}}});
