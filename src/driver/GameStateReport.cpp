@@ -167,35 +167,48 @@ void placeObject(engine::Engine& engine, const std::string& name, const Json& co
 }
 
 void setLoginFields(const Json& values) {
-    const std::pair<const char*, std::int32_t*> fields[] = {{"locItem1", &APIManager::locItem1},
-                                                            {"locItem2", &APIManager::locItem2},
-                                                            {"currentAttempt", &APIManager::currentAttempt},
-                                                            {"_level_id", &APIManager::_level_id},
-                                                            {"_rating", &APIManager::_rating},
-                                                            {"levelButtonNo", &APIManager::levelButtonNo}};
+    // Level ids are 64-bit like every id the server hands out; the counters stay 32-bit.
+    struct Field {
+        const char* name;
+        std::int32_t* narrow;
+        std::int64_t* wide;
+    };
+    const Field fields[] = {{"locItem1", &APIManager::locItem1, nullptr},
+                            {"locItem2", &APIManager::locItem2, nullptr},
+                            {"currentAttempt", &APIManager::currentAttempt, nullptr},
+                            {"_level_id", nullptr, &APIManager::_level_id},
+                            {"_rating", &APIManager::_rating, nullptr},
+                            {"levelButtonNo", nullptr, &APIManager::levelButtonNo}};
     if (!values.is_object()) throw CommandError("\"set\" takes an object of whole numbers");
+    auto fieldNamed = [&](const std::string& key) {
+        return std::find_if(std::begin(fields), std::end(fields), [&](const Field& f) { return key == f.name; });
+    };
     // Plain names rather than structured bindings: lambdas may not capture those before clang 16.
     for (const auto& item : values.items()) {
         const std::string& key = item.key();
         const Json& value = item.value();
-        const auto field =
-            std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
+        const auto field = fieldNamed(key);
         if (field == std::end(fields)) throw CommandError("the login state has no settable field " + key);
-        constexpr auto kLow = std::numeric_limits<std::int32_t>::min();
-        constexpr auto kHigh = std::numeric_limits<std::int32_t>::max();
-        const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t{kHigh}
+        const std::int64_t kLow = field->wide ? std::numeric_limits<std::int64_t>::min()
+                                              : std::numeric_limits<std::int32_t>::min();
+        const std::int64_t kHigh = field->wide ? std::numeric_limits<std::int64_t>::max()
+                                               : std::numeric_limits<std::int32_t>::max();
+        const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t(kHigh)
                           : value.is_number_integer()
                               ? value.get<std::int64_t>() >= kLow && value.get<std::int64_t>() <= kHigh
                               : false;
         if (!fits) {
-            throw CommandError(key + " must be a whole number of 32 bits");
+            throw CommandError(key + (field->wide ? " must be a whole number of 64 bits"
+                                                  : " must be a whole number of 32 bits"));
         }
     }
     for (const auto& item : values.items()) {
-        const std::string& key = item.key();
-        const auto field =
-            std::find_if(std::begin(fields), std::end(fields), [&](const auto& f) { return key == f.first; });
-        *field->second = item.value().get<std::int32_t>();
+        const auto field = fieldNamed(item.key());
+        if (field->wide) {
+            *field->wide = item.value().get<std::int64_t>();
+        } else {
+            *field->narrow = item.value().get<std::int32_t>();
+        }
     }
 }
 

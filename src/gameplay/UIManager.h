@@ -86,7 +86,7 @@ class UIManager : public GameRound {
     RatingWait ratingWait_ = RatingWait::None;
     std::uint32_t levelAnswersBefore_ = 0;
     std::int32_t ratingBefore_ = 0;
-    std::int32_t levelBefore_ = 0;
+    std::int64_t levelBefore_ = 0;
     std::string resultLines_;
 
     GameManager::GameStates stateBeforePause_ = GameManager::GameStates::PLAY;

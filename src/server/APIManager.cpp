@@ -21,7 +21,8 @@ std::optional<std::string> APIManager::reg_state, APIManager::reg_date, APIManag
     APIManager::reg_year;
 std::optional<std::string> APIManager::clientID, APIManager::accessToken, APIManager::user_name;
 std::optional<std::string> APIManager::_level_name;
-std::int32_t APIManager::_level_id = 0, APIManager::_rating = 0;
+std::int64_t APIManager::_level_id = 0;
+std::int32_t APIManager::_rating = 0;
 std::int32_t APIManager::currentAttempt = 0;
 float APIManager::currentCoins = 0.0f;
 std::array<std::int32_t, APIManager::kItemCount> APIManager::localItems{};
@@ -33,7 +34,7 @@ std::int32_t APIManager::locHour = 0, APIManager::locMin = 0, APIManager::locSec
 std::int32_t APIManager::bestHour = 0, APIManager::bestMin = 0, APIManager::bestSec = 0,
              APIManager::bestmiliSec = 0;
 std::optional<std::string> APIManager::compBestScore;
-std::int32_t APIManager::levelButtonNo = 0;
+std::int64_t APIManager::levelButtonNo = 0;
 bool APIManager::logOut = false;
 bool APIManager::isTutorial = false;
 
@@ -45,11 +46,13 @@ void APIManager::resetStatics() {
         text->reset();
     }
     for (auto* number :
-         {&_level_id, &_rating, &currentAttempt, &locItem1, &locItem2, &locStatus, &locHour, &locMin, &locSec,
-          &locmiliSec, &bestHour, &bestMin, &bestSec, &bestmiliSec, &levelButtonNo}) {
+         {&_rating, &currentAttempt, &locItem1, &locItem2, &locStatus, &locHour, &locMin, &locSec,
+          &locmiliSec, &bestHour, &bestMin, &bestSec, &bestmiliSec}) {
         *number = 0;
     }
     locScoreID = 0;
+    _level_id = 0;
+    levelButtonNo = 0;
     currentCoins = 0.0f;
     localItems.fill(0);
     logOut = false;
@@ -151,7 +154,7 @@ void APIManager::loadLoginState() {
     locSec = SuperSecured::GetInt("Seconds", 0);
     locmiliSec = SuperSecured::GetInt("MilliSeconds", 0);
     _level_name = SuperSecured::GetString("level_name", "Level 1");
-    _level_id = SuperSecured::GetInt("level_id", 1);
+    _level_id = SuperSecured::GetId("level_id", 1);
     _rating = SuperSecured::GetInt("rating", 0);
 }
 

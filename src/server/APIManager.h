@@ -32,7 +32,8 @@ class APIManager : public engine::Component {
     static std::optional<std::string> reg_state, reg_date, reg_month, reg_year;
     static std::optional<std::string> clientID, accessToken, user_name;
     static std::optional<std::string> _level_name;
-    static std::int32_t _level_id, _rating;
+    static std::int64_t _level_id;
+    static std::int32_t _rating;
     static std::int32_t currentAttempt;
     static float currentCoins;
     static std::array<std::int32_t, kItemCount> localItems;
@@ -42,7 +43,7 @@ class APIManager : public engine::Component {
     static std::int32_t locHour, locMin, locSec, locmiliSec;
     static std::int32_t bestHour, bestMin, bestSec, bestmiliSec;
     static std::optional<std::string> compBestScore;
-    static std::int32_t levelButtonNo;
+    static std::int64_t levelButtonNo;
     static bool logOut;
     static bool isTutorial;
 
@@ -69,7 +70,7 @@ class APIManager : public engine::Component {
 
     /// Takes over a level and rating the server reported, in memory and in storage; outside a login a
     /// changed level is shown as a promotion or demotion.
-    static void checkLevel(const std::string& levelName, std::int32_t levelId, std::int32_t rating,
+    static void checkLevel(const std::string& levelName, std::int64_t levelId, std::int32_t rating,
                            bool login);
 
     /// Sends the registration form when there is a network. A made account is not logged in: the login

@@ -12,7 +12,7 @@ std::optional<CheckUpAnswer> CheckUpAnswer::read(std::string_view body) {
 
     CheckUpAnswer values{*attempts, *coins, std::nullopt};
     auto name = ServerEnvelope::text(data.member("level_name"));
-    const auto id = ServerEnvelope::integer(data.member("level_id"));
+    const auto id = ServerEnvelope::id(data.member("level_id"));
     const auto rating = ServerEnvelope::integer(data.member("rating"));
     if (name && id && rating) values.level = Level{std::move(*name), *id, *rating};
     return values;

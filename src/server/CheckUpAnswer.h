@@ -11,7 +11,7 @@
 struct CheckUpAnswer {
     struct Level {
         std::string name;
-        std::int32_t id = 0;
+        std::int64_t id = 0;
         std::int32_t rating = 0;
     };
 

@@ -70,7 +70,7 @@ engine::Task<> APIManager::submitScore() {
         PendingResult::settle(PendingResult::confirmationText(*status));
 }
 
-void APIManager::checkLevel(const std::string& levelName, std::int32_t levelId, std::int32_t rating,
+void APIManager::checkLevel(const std::string& levelName, std::int64_t levelId, std::int32_t rating,
                             bool login) {
     if (!login && _level_id >= 1 && levelId != _level_id) {
         LevelStatusPanel::report(std::to_string(rating), levelName, levelId, _level_id);
@@ -79,6 +79,6 @@ void APIManager::checkLevel(const std::string& levelName, std::int32_t levelId, 
     _level_id = levelId;
     _rating = rating;
     SuperSecured::Set("level_name", levelName);
-    SuperSecured::Set("level_id", levelId);
+    SuperSecured::SetId("level_id", levelId);
     SuperSecured::Set("rating", rating);
 }

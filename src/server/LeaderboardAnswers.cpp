@@ -15,7 +15,7 @@ std::optional<LeaderboardAnswer::Time> timeOf(engine::JsonValue value) {
 
 std::optional<LeaderboardAnswer::Level> levelOf(engine::JsonValue value) {
     auto name = ServerEnvelope::text(value.member("level_name"));
-    const auto id = ServerEnvelope::integer(value.member("level_id"));
+    const auto id = ServerEnvelope::id(value.member("level_id"));
     const auto rating = ServerEnvelope::integer(value.member("rating"));
     if (!name || !id || !rating) return std::nullopt;
     return LeaderboardAnswer::Level{std::move(*name), *id, *rating};
@@ -39,13 +39,14 @@ std::optional<LevelCatalogueAnswer> LevelCatalogueAnswer::read(std::string_view 
     const ServerEnvelope answer = ServerEnvelope::parse(body);
     if (!answer.hasTypeAndData() || !answer.typeIs("success")) return std::nullopt;
     const engine::JsonValue data = answer.data();
-    const auto levelId = ServerEnvelope::integer(data.member("level_id"));
+    // Any whole number: 0 leaves the choice of board to the server.
+    const auto levelId = data.member("level_id").asInt();
     const engine::JsonValue all = data.member("all_levels");
     if (!levelId || !all.isArray()) return std::nullopt;
 
     LevelCatalogueAnswer catalogue{*levelId, {}};
     for (const engine::JsonValue level : all.elements()) {
-        const auto id = ServerEnvelope::integer(level.member("id"));
+        const auto id = ServerEnvelope::id(level.member("id"));
         auto name = ServerEnvelope::text(level.member("name"));
         if (id && name) catalogue.levels.push_back({*id, std::move(*name)});
     }

@@ -13,11 +13,11 @@
 /// left out.
 struct LevelCatalogueAnswer {
     struct Level {
-        std::int32_t id = 0;
+        std::int64_t id = 0;
         std::string name;
     };
 
-    std::int32_t levelId = 0;
+    std::int64_t levelId = 0;  ///< 0: the server chooses
     std::vector<Level> levels;
 
     static std::optional<LevelCatalogueAnswer> read(std::string_view body);
@@ -28,7 +28,7 @@ struct LevelCatalogueAnswer {
 struct LeaderboardAnswer {
     struct Level {
         std::string name;
-        std::int32_t id = 0;
+        std::int64_t id = 0;
         std::int32_t rating = 0;
     };
     struct Time {

@@ -26,7 +26,7 @@ LoginAnswer LoginAnswer::read(std::string_view body) {
     answer.coinText = *coinText;
     answer.coins = *coins;
     auto levelName = ServerEnvelope::text(data.member("level_name"));
-    const auto levelId = ServerEnvelope::integer(data.member("level_id"));
+    const auto levelId = ServerEnvelope::id(data.member("level_id"));
     const auto rating = ServerEnvelope::integer(data.member("rating"));
     if (levelName && levelId && rating) answer.level = Level{std::move(*levelName), *levelId, *rating};
     answer.userName = ServerEnvelope::text(data.member("user_name"));

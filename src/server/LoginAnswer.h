@@ -16,7 +16,7 @@ struct LoginAnswer {
 
     struct Level {
         std::string name;
-        std::int32_t id = 0;
+        std::int64_t id = 0;
         std::int32_t rating = 0;
     };
 

@@ -15,6 +15,7 @@
 #include "menus/leaderboard/LeaderboardScreen.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
+#include "state/SuperSecured.h"
 #include "support/ServerPeerFixture.h"
 
 namespace {
@@ -203,6 +204,22 @@ TEST_F(Leaderboard, TheLevelButtonVariantAndTheServersChoiceOfLevel) {
     ASSERT_TRUE(runUntil([&] { return boardShown(); }, 2.0f));
     EXPECT_EQ(lastForm(kBoard), (Fields{{"customer_id", "42"}})) << "level 0: the server chooses";
     EXPECT_EQ(rect("LBLevelBtn_Parent").sizeDelta().x, 0.0f);
+}
+
+TEST_F(Leaderboard, ALevelIdPast32BitsIsKeptWholeAndAskedForAsSent) {
+    const std::string wide = "5000000000";
+    peer->answer(kLevels, 200,
+                 R"({"type":"success","data":{"level_id":)" + wide +
+                     R"(,"all_levels":[{"id":)" + wide + R"(,"name":"Legend"}]}})");
+    peer->answer(kBoard, 200,
+                 board(R"("level":{"level_name":"Legend","level_id":)" + wide + R"(,"rating":5})", kThreeRows));
+    loggedIn();
+    launch();
+    screen().LeaderboardInternalBtn(3);
+    ASSERT_TRUE(runUntil([&] { return boardShown(); }, 2.0f));
+    EXPECT_EQ(lastForm(kBoard), (Fields{{"customer_id", "42"}, {"level_id", wide}}));
+    EXPECT_EQ(APIManager::_level_id, 5'000'000'000);
+    EXPECT_EQ(SuperSecured::GetId("level_id", 0), 5'000'000'000) << "stored whole";
 }
 
 TEST_F(Leaderboard, TheBestTimeIsTakenOnlyFromTheMembersBeforeTheLevel) {

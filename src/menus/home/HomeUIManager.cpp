@@ -100,7 +100,7 @@ void HomeUIManager::ResetUI() {
     showBadge(currentLevelImg, APIManager::_level_id);
 }
 
-void HomeUIManager::showBadge(engine::Image* image, std::int32_t level) const {
+void HomeUIManager::showBadge(engine::Image* image, std::int64_t level) const {
     if (!image) return;
     // A level outside the badge list shows no badge rather than another level's.
     const bool known = level >= 1 && static_cast<std::size_t>(level) <= BadgeImages.size();

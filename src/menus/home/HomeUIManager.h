@@ -113,7 +113,7 @@ class HomeUIManager : public engine::Component, public ShopPages {
     void HideLeaderboardUI();
 
     /// Shows the badge of `level` in `image`, or hides it for a level without one.
-    void showBadge(engine::Image* image, std::int32_t level) const;
+    void showBadge(engine::Image* image, std::int64_t level) const;
     /// The Competitive button: closes the verification panel when it is open, otherwise checks the
     /// account before competitive play.
     void openCloseVerifyUserPanel();

@@ -17,7 +17,7 @@ void LBLevelBtn::OpenLevelLeaderboard() {
     if (AudioManagerNew::instance) AudioManagerNew::instance->playEffect(clickSound, 0.6f);
 }
 
-void LBLevelBtn::SetBtn(std::int32_t value, const std::string& name) {
+void LBLevelBtn::SetBtn(std::int64_t value, const std::string& name) {
     ButtonLevelValue = value;
     if (ButtonLevelName) ButtonLevelName->setText(name);
 }

@@ -14,11 +14,11 @@ class Text;
 class LBLevelBtn : public engine::Component {
   public:
     std::string clickSound = "click";
-    std::int32_t ButtonLevelValue = 0;
+    std::int64_t ButtonLevelValue = 0;
     engine::Text* ButtonLevelName = nullptr;
 
     void onDisable() override;
 
     void OpenLevelLeaderboard();
-    void SetBtn(std::int32_t value, const std::string& name);
+    void SetBtn(std::int64_t value, const std::string& name);
 };

@@ -34,7 +34,7 @@ void LeaderboardScreen::onDestroy() {
 
 void LeaderboardScreen::LeaderboardBtn() { LeaderboardInternalBtn(0); }
 
-void LeaderboardScreen::LeaderboardInternalBtn(std::int32_t no) {
+void LeaderboardScreen::LeaderboardInternalBtn(std::int64_t no) {
     APIManager::levelButtonNo = no;
     if (HomeUIManager::Instance) HomeUIManager::Instance->playClick();
     if (ContinueAPI::insta) ContinueAPI::insta->checkleaderboards();

@@ -49,7 +49,7 @@ class LeaderboardScreen : public engine::Component {
     /// The main menu's button: the user's own level's board.
     void LeaderboardBtn();
     /// The same, naming a level; the catalogue's answer still opens the user's own level.
-    void LeaderboardInternalBtn(std::int32_t no);
+    void LeaderboardInternalBtn(std::int64_t no);
 
     /// Rebuilds the rows from `ContinueAPI::ldData`, writes both best times and shows the screen.
     void SetLeaderboardData();

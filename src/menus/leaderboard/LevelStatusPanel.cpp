@@ -30,14 +30,14 @@ void LevelStatusPanel::start() {
 }
 
 void LevelStatusPanel::report(const std::string& ratingValue, const std::string& levelNameValue,
-                              std::int32_t levelIDValue, std::int32_t levelIDOldValue) {
+                              std::int64_t levelIDValue, std::int64_t levelIDOldValue) {
     if (Instance && HomeUIManager::Instance) {
         Instance->updateLevelStatus(ratingValue, levelNameValue, levelIDValue, levelIDOldValue,
                                     levelIDValue > levelIDOldValue);
         return;
     }
     // An earlier change still unshown keeps its old level, so the panel shows the whole move.
-    const std::int32_t from = unshown_ ? unshown_->oldLevelId : levelIDOldValue;
+    const std::int64_t from = unshown_ ? unshown_->oldLevelId : levelIDOldValue;
     if (levelIDValue == from) {
         unshown_.reset();  // moved back where it was: nothing to tell
         return;
@@ -50,7 +50,7 @@ void LevelStatusPanel::onDestroy() {
 }
 
 void LevelStatusPanel::updateLevelStatus(const std::string& ratingValue, const std::string& levelNameValue,
-                                         std::int32_t levelIDValue, std::int32_t levelIDOldValue,
+                                         std::int64_t levelIDValue, std::int64_t levelIDOldValue,
                                          bool promote) {
     HomeUIManager* home = HomeUIManager::Instance;
     if (!home) return;
@@ -59,8 +59,8 @@ void LevelStatusPanel::updateLevelStatus(const std::string& ratingValue, const s
     home->showBadge(home->currentLevelImg, levelIDValue);
     if (levelSystemPanel) levelSystemPanel->setActive(true);
 
-    const std::int32_t lower = promote ? levelIDOldValue : levelIDValue;
-    const std::int32_t higher = promote ? levelIDValue : levelIDOldValue;
+    const std::int64_t lower = promote ? levelIDOldValue : levelIDValue;
+    const std::int64_t higher = promote ? levelIDValue : levelIDOldValue;
     if (arrowImg) {
         arrowImg->gameObject().local().scale = {promote ? 1.0f : -1.0f, 1.0f};
         arrowImg->setColor(promote ? kPromoted : kDemoted);

@@ -34,12 +34,12 @@ class LevelStatusPanel : public engine::Component {
     /// A level change the server reported: shown now on the home menu, or by the next home menu when
     /// it came in elsewhere (a game's result).
     static void report(const std::string& ratingValue, const std::string& levelNameValue,
-                       std::int32_t levelIDValue, std::int32_t levelIDOldValue);
+                       std::int64_t levelIDValue, std::int64_t levelIDOldValue);
     /// Forgets a change still waiting to be shown, as a new run of the program starts without one.
     static void forgetUnshown() { unshown_.reset(); }
 
     void updateLevelStatus(const std::string& ratingValue, const std::string& levelNameValue,
-                           std::int32_t levelIDValue, std::int32_t levelIDOldValue, bool promote);
+                           std::int64_t levelIDValue, std::int64_t levelIDOldValue, bool promote);
     /// Bound to the panel's close button.
     void closeLevelStatus();
 
@@ -47,8 +47,8 @@ class LevelStatusPanel : public engine::Component {
     struct Change {
         std::string rating;
         std::string levelName;
-        std::int32_t levelId = 0;
-        std::int32_t oldLevelId = 0;
+        std::int64_t levelId = 0;
+        std::int64_t oldLevelId = 0;
         bool promote = false;
     };
     static std::optional<Change> unshown_;
