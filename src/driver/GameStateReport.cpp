@@ -181,7 +181,8 @@ void setLoginFields(const Json& values) {
                             {"levelButtonNo", nullptr, &APIManager::levelButtonNo}};
     if (!values.is_object()) throw CommandError("\"set\" takes an object of whole numbers");
     auto fieldNamed = [&](const std::string& key) {
-        return std::find_if(std::begin(fields), std::end(fields), [&](const Field& f) { return key == f.name; });
+        return std::find_if(std::begin(fields), std::end(fields),
+                            [&](const Field& f) { return key == f.name; });
     };
     // Plain names rather than structured bindings: lambdas may not capture those before clang 16.
     for (const auto& item : values.items()) {
@@ -189,10 +190,10 @@ void setLoginFields(const Json& values) {
         const Json& value = item.value();
         const auto field = fieldNamed(key);
         if (field == std::end(fields)) throw CommandError("the login state has no settable field " + key);
-        const std::int64_t kLow = field->wide ? std::numeric_limits<std::int64_t>::min()
-                                              : std::numeric_limits<std::int32_t>::min();
-        const std::int64_t kHigh = field->wide ? std::numeric_limits<std::int64_t>::max()
-                                               : std::numeric_limits<std::int32_t>::max();
+        const std::int64_t kLow =
+            field->wide ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int32_t>::min();
+        const std::int64_t kHigh =
+            field->wide ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int32_t>::max();
         const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t(kHigh)
                           : value.is_number_integer()
                               ? value.get<std::int64_t>() >= kLow && value.get<std::int64_t>() <= kHigh

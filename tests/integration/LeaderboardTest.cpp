@@ -209,10 +209,11 @@ TEST_F(Leaderboard, TheLevelButtonVariantAndTheServersChoiceOfLevel) {
 TEST_F(Leaderboard, ALevelIdPast32BitsIsKeptWholeAndAskedForAsSent) {
     const std::string wide = "5000000000";
     peer->answer(kLevels, 200,
-                 R"({"type":"success","data":{"level_id":)" + wide +
-                     R"(,"all_levels":[{"id":)" + wide + R"(,"name":"Legend"}]}})");
-    peer->answer(kBoard, 200,
-                 board(R"("level":{"level_name":"Legend","level_id":)" + wide + R"(,"rating":5})", kThreeRows));
+                 R"({"type":"success","data":{"level_id":)" + wide + R"(,"all_levels":[{"id":)" + wide +
+                     R"(,"name":"Legend"}]}})");
+    peer->answer(
+        kBoard, 200,
+        board(R"("level":{"level_name":"Legend","level_id":)" + wide + R"(,"rating":5})", kThreeRows));
     loggedIn();
     launch();
     screen().LeaderboardInternalBtn(3);
