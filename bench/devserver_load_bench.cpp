@@ -191,8 +191,8 @@ int main(int argc, char** argv) {
     BareServer bare;
     for (bool keepAlive : {true, false}) {
         const char* mode = keepAlive ? "KeptAlive" : "Fresh";
-        benchmark::RegisterBenchmark((std::string("DevServerAgainstBareHttplib") + mode).c_str(), compare, mode,
-                                     devserver.port(), bare.port(), keepAlive)
+        benchmark::RegisterBenchmark((std::string("DevServerAgainstBareHttplib") + mode).c_str(), compare,
+                                     mode, devserver.port(), bare.port(), keepAlive)
             ->Iterations(1)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
@@ -206,8 +206,8 @@ int main(int argc, char** argv) {
                 "%s, %d clients, %zu interleaved rounds: %.0f requests/s, %.2fx bare httplib's %.0f "
                 "(+/-%.2f, %.0f%% of the ratio), p99 %.2f ms, %.2fx bare's %.2f ms (+/-%.2f)\n",
                 mode.c_str(), kClients, result.rateRatios.size(), result.ours.requestsPerSecond, rate,
-                result.bare.requestsPerSecond, rateError, 100.0 * rateError / rate, result.ours.p99Milliseconds,
-                p99, result.bare.p99Milliseconds, p99Error);
+                result.bare.requestsPerSecond, rateError, 100.0 * rateError / rate,
+                result.ours.p99Milliseconds, p99, result.bare.p99Milliseconds, p99Error);
         }
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,9 +1,9 @@
 #include "Competitive.h"
 
-#include "AccountRecord.h"
-
 #include <chrono>
 #include <cstdio>
+
+#include "AccountRecord.h"
 #include "FieldChecks.h"
 #include "OwnedItems.h"
 
@@ -186,7 +186,8 @@ std::variant<std::monostate, Competitive::Refusal, Answer> Competitive::judge(
     }
     std::string problem;
     const std::optional<ReplayVerdict> verdict = checks_.verifier.play(*record, problem);
-    if (!verdict) return Answer::error(503, "The result cannot be checked now (" + problem + "). Try again later.");
+    if (!verdict)
+        return Answer::error(503, "The result cannot be checked now (" + problem + "). Try again later.");
     if (!verdict->readable) return Refusal{"672", "The record of this game cannot be read."};
     if (verdict->item1 != game.item1 || verdict->item2 != game.item2)
         return Refusal{"672", "The record of this game was played with other boosters than were chosen."};
@@ -199,11 +200,13 @@ std::variant<std::monostate, Competitive::Refusal, Answer> Competitive::judge(
                                   timeText(claimedMs) + " sent."};
     }
     const std::int64_t openMs = nowMs() - game.openedAtMs;
-    if (verdict->realSeconds * 1000.0 > static_cast<double>(openMs + kOpenTimeMarginMs) && !checks_.drivenClients) {
+    if (verdict->realSeconds * 1000.0 > static_cast<double>(openMs + kOpenTimeMarginMs) &&
+        !checks_.drivenClients) {
         return Refusal{"673", "The record of this game lasts longer than the game has been open."};
     }
     if (verdict->busiestSecondFrames > kMostFramesPerSecond) {
-        return Refusal{"673", "The record of this game claims shorter frames than the game runs: it was slowed down."};
+        return Refusal{
+            "673", "The record of this game claims shorter frames than the game runs: it was slowed down."};
     }
     replayedMs = replayed;
     return std::monostate{};
@@ -247,8 +250,8 @@ Answer Competitive::completed(std::int64_t accountId, const FormBody& form) {
     const std::optional<OpenGame> game = db_.transaction([&](Transaction& tx) -> std::optional<OpenGame> {
         auto row = namedGame(tx, accountId, scoreId);
         if (!row) return std::nullopt;
-        Statement q(tx.handle(),
-                    "SELECT replay_version, opened_at_ms, item1, item2 FROM games WHERE id = ?", row->id);
+        Statement q(tx.handle(), "SELECT replay_version, opened_at_ms, item1, item2 FROM games WHERE id = ?",
+                    row->id);
         q.step();
         return OpenGame{row->id, row->status, q.integer(0), q.integer(1), q.integer(2), q.integer(3)};
     });

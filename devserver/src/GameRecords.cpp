@@ -24,7 +24,8 @@ Json GameRecords::list(std::optional<std::int64_t> accountId) {
             tx.handle(),
             "SELECT id, account_id, status, level_id, item1, item2, device_id, hours, minutes, seconds, "
             "milliseconds, game_start_timestamp, game_end_timestamp, submissions, opened_at, closed_at, "
-            "replay_version, replayed_ms, refusal_code, refusal_message FROM games WHERE ? IS NULL OR account_id = ? ORDER BY id",
+            "replay_version, replayed_ms, refusal_code, refusal_message FROM games WHERE ? IS NULL OR "
+            "account_id = ? ORDER BY id",
             accountId, accountId);
         Json games = Json::array();
         while (q.step()) {

@@ -78,9 +78,9 @@ int main(int argc, char** argv) {
 
     try {
         Database database(line.database);
-        const ResultChecks checks{
-            ReplayVerifier(line.replayVerifier.empty() ? ReplayVerifier::besideServer() : line.replayVerifier),
-            line.drivenClients};
+        const ResultChecks checks{ReplayVerifier(line.replayVerifier.empty() ? ReplayVerifier::besideServer()
+                                                                             : line.replayVerifier),
+                                  line.drivenClients};
         Services services(*settings, database, checks);
         Gateway gateway(services);
         HttpServer server({OpenFiles::roomForConnections(kMostConnections), kMostConnectionsPerAddress});

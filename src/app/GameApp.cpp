@@ -108,15 +108,19 @@ void GameApp::takeScreenSize() {
     engine_->ui().setScreenSize(engine_->renderer().width(), engine_->renderer().height());
 }
 
+Driver::Hooks GameApp::driverHooks() {
+    return {[this] { renderFrame(); },
+            [this](const std::string& path) { return engine_->renderer().screenshot(path); },
+            [this](int width, int height) {
+                if (!engine_->renderer().resizeWindow({width, height})) return false;
+                takeScreenSize();
+                return true;
+            }};
+}
+
 int GameApp::runDriven() {
     DeviceInput devices(engine_->input());
-    Driver::Hooks hooks{[this] { renderFrame(); },
-                        [this](const std::string& path) { return engine_->renderer().screenshot(path); },
-                        [this](int width, int height) {
-                            if (!engine_->renderer().resizeWindow({width, height})) return false;
-                            takeScreenSize();
-                            return true;
-                        }};
+    Driver::Hooks hooks = driverHooks();
     if (line_.window) {
         // Each frame takes what the window received and shows itself, as a played one does.
         hooks.beforeFrame = [this, &devices] { handleEvents(devices); };

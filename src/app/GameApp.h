@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Settings.h"
+#include "driver/Driver.h"
 
 namespace engine {
 class Engine;
@@ -33,6 +34,8 @@ class GameApp {
     void handleEvents(DeviceInput& devices);
     /// Lays the interface out for the renderer's present size, after the window changed size.
     void takeScreenSize();
+    /// What the automation driver asks of the program: draw, screenshot, resize.
+    Driver::Hooks driverHooks();
 
     CommandLine line_;
     Settings settings_;

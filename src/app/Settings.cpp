@@ -37,7 +37,8 @@ engine::ConfigTable defaultsWithUserOverrides() {
 
 Settings Settings::load(const CommandLine& line) {
     Settings settings;
-    settings.table = line.configFile ? engine::ConfigTable::load(*line.configFile) : defaultsWithUserOverrides();
+    settings.table =
+        line.configFile ? engine::ConfigTable::load(*line.configFile) : defaultsWithUserOverrides();
     for (const std::string& assignment : line.overrides) settings.table.applyOverride(assignment);
 
     // Read every typed setting once here, so that a bad value stops the start with its name.

@@ -109,13 +109,7 @@ int GameApp::runWindow() {
     page = new PageSession;  // lives with the page, which ends without unwinding the program
     page->engine = &engine;
     page->devices = std::make_unique<DeviceInput>(engine.input());
-    Driver::Hooks hooks{[this] { renderFrame(); },
-                        [this](const std::string& path) { return engine_->renderer().screenshot(path); },
-                        [this](int width, int height) {
-                            if (!engine_->renderer().resizeWindow({width, height})) return false;
-                            takeScreenSize();
-                            return true;
-                        }};
+    Driver::Hooks hooks = driverHooks();
     // Touches and keys reach the game in driven frames too, as in a driven desktop window.
     hooks.beforeFrame = [this] { handleEvents(*page->devices); };
     page->driver = std::make_unique<Driver>(engine, *store_, std::move(hooks));

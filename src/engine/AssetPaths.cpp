@@ -13,7 +13,8 @@ std::filesystem::path installedBesideProgram() {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return {};
     const std::filesystem::path root = program.parent_path().parent_path() / "share/keepup";
-    return std::filesystem::is_regular_file(root / "config/keepup.toml", error) ? root : std::filesystem::path();
+    return std::filesystem::is_regular_file(root / "config/keepup.toml", error) ? root
+                                                                                : std::filesystem::path();
 }
 
 }  // namespace

@@ -272,8 +272,7 @@ void UIManager::PauseHomeBtn() {
     playEffect(clickSound, 1.0f);
     if (EndGameConfirmTxt) {
         EndGameConfirmTxt->setText("End this game now?\nYour time so far, " +
-                                   clockText(GameTimeParts::of(GameTime)) +
-                                   ", is sent as its result.");
+                                   clockText(GameTimeParts::of(GameTime)) + ", is sent as its result.");
     }
     show(EndGameConfirmUI, true);
 }

@@ -1,4 +1,3 @@
-#include "menus/shop/ShopCatalogue.h"
 #include "server/APIManager.h"
 
 #include "engine/Engine.h"
@@ -7,6 +6,7 @@
 #include "engine/SingleInstance.h"
 #include "engine/platform/DebugLog.h"
 #include "gameplay/SceneIndex.h"
+#include "menus/shop/ShopCatalogue.h"
 #include "server/ContinueAPI.h"
 #include "server/ServerFeedback.h"
 #include "server/ServerTexts.h"
@@ -116,7 +116,8 @@ void APIManager::applyServerItems(engine::JsonValue items) {
     }
     // The server's list is the truth: a flag it does not back (one set on the device, say) goes.
     for (int n = 1; n < kItemCount; ++n) {
-        if (listed[n] || alwaysOwned(n) || SuperSecured::GetInt("item_" + std::to_string(n), 0) == 0) continue;
+        if (listed[n] || alwaysOwned(n) || SuperSecured::GetInt("item_" + std::to_string(n), 0) == 0)
+            continue;
         localItems[n] = 0;
         SuperSecured::Set("item_" + std::to_string(n), std::int32_t{0});
     }
@@ -129,7 +130,8 @@ void APIManager::keepChoicesOwned() {
     const auto fallBack = [](const char* key, std::int32_t byDefault, const auto& slots) {
         const std::int32_t chosen = SuperSecured::GetInt(key, byDefault);
         if (chosen < 1 || chosen > static_cast<std::int32_t>(slots.size())) return;
-        if (localItems[slots[static_cast<std::size_t>(chosen - 1)].item] == 0) SuperSecured::Set(key, byDefault);
+        if (localItems[slots[static_cast<std::size_t>(chosen - 1)].item] == 0)
+            SuperSecured::Set(key, byDefault);
     };
     fallBack("CurrentPlayer", 1, ShopCatalogue::kPlayers);
     fallBack("CurrentBall", 1, ShopCatalogue::kBalls);

@@ -7,10 +7,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/platform/Reachability.h"
+#include "gameplay/ReplayLog.h"
 #include "menus/account/OnlineUIManager.h"
 #include "menus/home/HomeUIManager.h"
 #include "menus/overlays/MessageManager.h"
-#include "gameplay/ReplayLog.h"
 #include "server/APIManager.h"
 #include "server/ContinueAPI.h"
 #include "server/PendingResult.h"
@@ -76,7 +76,8 @@ void reportRefusal(const ServerRequest::Answer& answer) {
     // Opened from this device and not waiting here as a result: the start's answer never arrived, so
     // the attempt and boosters are spent on a game not yet played. The player may play it.
     const auto device = ServerEnvelope::text(data.member("device_id"));
-    const bool ownUnplayed = APIManager::insta && device && *device == "android" + APIManager::insta->deviceId;
+    const bool ownUnplayed =
+        APIManager::insta && device && *device == "android" + APIManager::insta->deviceId;
     openItem1 = ServerEnvelope::integer(data.member("item1")).value_or(0);
     openItem2 = ServerEnvelope::integer(data.member("item2")).value_or(0);
     if (OnlineUIManager::insta) OnlineUIManager::insta->showOverridePanel(ownUnplayed);

@@ -50,7 +50,8 @@ httplib::Client clientFor(int port) {
 
 }  // namespace
 
-DevServerProcess::DevServerProcess(const std::vector<std::string>& extraArgs, const std::filesystem::path& binary) {
+DevServerProcess::DevServerProcess(const std::vector<std::string>& extraArgs,
+                                   const std::filesystem::path& binary) {
     std::string pattern = (std::filesystem::temp_directory_path() / "keepup-devserver-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     folder_ = pattern;

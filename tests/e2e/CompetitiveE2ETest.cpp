@@ -66,7 +66,8 @@ class CompetitiveE2E : public ServerGameFixture {
         ASSERT_TRUE(until(game, {{"visible", "CompetitiveGameSelectionUI"}}, 5.0));
         if (scoreBooster != 0) {
             tap(game, "SetScoreMultipler(" + std::to_string(scoreBooster) + ")");
-            dismiss(game, scoreBooster == 14 ? "Added 2x booster in competition" : "Added 3x booster in competition");
+            dismiss(game, scoreBooster == 14 ? "Added 2x booster in competition"
+                                             : "Added 3x booster in competition");
         }
         if (revive) {
             tap(game, "ReviveSelectionBtn");
@@ -114,12 +115,12 @@ class CompetitiveE2E : public ServerGameFixture {
             {{"cmd", "set"}, {"name", "Balls[0]"}, {"position", {0.0, 2.0}}, {"velocity", {0.0, 0.0}}},
             {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 1}},
             {{"cmd", "step"}, {"frames", 15}},
-                              {{"cmd", "button"}, {"name", "Jump"}, {"down", true}},
-                              {{"cmd", "step"}, {"frames", 3}},
-                              {{"cmd", "button"}, {"name", "Jump"}, {"down", false}},
-                              {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", -0.5}},
-                              {{"cmd", "step"}, {"frames", 30}},
-                              {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 0}}};
+            {{"cmd", "button"}, {"name", "Jump"}, {"down", true}},
+            {{"cmd", "step"}, {"frames", 3}},
+            {{"cmd", "button"}, {"name", "Jump"}, {"down", false}},
+            {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", -0.5}},
+            {{"cmd", "step"}, {"frames", 30}},
+            {{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 0}}};
         for (const Json& move : moves) game.ok(move);
     }
     /// A short game the ball ends by itself: the footballer runs and jumps and never reaches it.
@@ -140,15 +141,15 @@ class CompetitiveE2E : public ServerGameFixture {
     }
     /// Opens a game on the server as the game's start does, without the game.
     std::int64_t openGameDirectly(const std::string& token) const {
-        const devserver_test::Reply started =
-            server.post("/game/api/can_play_competitive",
-                        {{"customer_id", std::to_string(id)}, {"device_id", "android1"}, {"replay_version", "1"}},
-                        token);
+        const devserver_test::Reply started = server.post(
+            "/game/api/can_play_competitive",
+            {{"customer_id", std::to_string(id)}, {"device_id", "android1"}, {"replay_version", "1"}}, token);
         EXPECT_EQ(started.status, 200) << started.body;
         return started.json["data"]["score_id"].get<std::int64_t>();
     }
     /// Posts a result for `scoreId` as the game's form has it.
-    devserver_test::Reply postResult(const std::string& token, std::int64_t scoreId, const GameTimeParts& time,
+    devserver_test::Reply postResult(const std::string& token, std::int64_t scoreId,
+                                     const GameTimeParts& time,
                                      const std::optional<std::string>& record) const {
         devserver_test::Fields form{{"customer_id", std::to_string(id)},
                                     {"score_id", std::to_string(scoreId)},
@@ -283,6 +284,27 @@ TEST_F(CompetitiveE2E, AGameEndedFromThePauseIsRecordedWithTheTimeItHadAndGained
     EXPECT_EQ(record["milliseconds"], millis % 1000);
 }
 
+TEST_F(CompetitiveE2E, ControlsUsedWhilePausedChangeNothingAndTheServersReplayAgrees) {
+    auto game = loggedIn({{"user_name", "ada"}, {"attempts", 3}, {"items", {4, 5, 10}}});
+    startCompetitive(*game, false, false);
+    keepBallUp(*game, 90);
+    tap(*game, "PauseBtn");
+    const Json before = state(*game)["player"];
+    game->ok({{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 1}});
+    game->ok({{"cmd", "button"}, {"name", "Jump"}, {"down", true}});
+    game->ok({{"cmd", "step"}, {"frames", 20}});
+    game->ok({{"cmd", "button"}, {"name", "Jump"}, {"down", false}});
+    game->ok({{"cmd", "axis"}, {"name", "Horizontal"}, {"value", 0}});
+    game->ok({{"cmd", "step"}, {"frames", 20}});
+    EXPECT_EQ(state(*game)["player"], before) << "a paused game takes no controls";
+    tap(*game, "ResumeBtn");
+    keepBallUp(*game, 60);
+    endGame(*game);
+
+    dismiss(*game, "Game score is recorded successfully");
+    EXPECT_EQ(games().at(0)["status"], 2) << "the record replays to the time the game had";
+}
+
 TEST_F(CompetitiveE2E, AResultPlayedOfflineWaitsThroughARestartAndReachesTheServerOnce) {
     {
         auto game = loggedIn({{"user_name", "ada"}, {"attempts", 3}, {"items", {4, 5, 10}}});
@@ -370,7 +392,8 @@ TEST_F(CompetitiveE2E, HonestGamesAtEveryBoosterWithAndWithoutTheReviveAreRecord
         bool revive;
         long seconds;  // of play kept up before the game is ended
     };
-    const Case cases[] = {{0, false, 31}, {14, false, 4}, {15, false, 4}, {0, true, 3}, {14, true, 3}, {15, true, 3}};
+    const Case cases[] = {{0, false, 31}, {14, false, 4}, {15, false, 4},
+                          {0, true, 3},   {14, true, 3},  {15, true, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "booster " << c.scoreBooster << " revive " << c.revive);
         server.admin("POST", "/admin/accounts/" + std::to_string(id), {{"items", {4, 5, 10, 14, 15, 16}}});
@@ -407,15 +430,17 @@ TEST_F(CompetitiveE2E, AForgedTimeIsRefusedThroughThePendingRetryAndByADirectPos
         keepBallUp(*game, 90);
         game->ok({{"cmd", "network"}, {"reachable", false}});
         endGame(*game);
-        dismiss(*game,
-                "Please make sure you are connected to the internet so that your competitive score will sync");
+        dismiss(
+            *game,
+            "Please make sure you are connected to the internet so that your competitive score will sync");
         const Json stored = prefs(*game);
         token = stored["access_token"];
         genuine = stored["replay"];
         ASSERT_FALSE(genuine.empty()) << "the record waits with the result";
         // The stored time parts are on the device, and so is the means to rewrite them.
-        game->ok({{"cmd", "prefs"},
-                  {"set", {{"Hours", "999"}, {"Minutes", "59"}, {"Seconds", "59"}, {"MilliSeconds", "999"}}}});
+        game->ok(
+            {{"cmd", "prefs"},
+             {"set", {{"Hours", "999"}, {"Minutes", "59"}, {"Seconds", "59"}, {"MilliSeconds", "999"}}}});
         EXPECT_EQ(game->finish(), 0);
     }
     auto game = launch();
@@ -436,7 +461,8 @@ TEST_F(CompetitiveE2E, AForgedTimeIsRefusedThroughThePendingRetryAndByADirectPos
     EXPECT_EQ(direct.status, 422) << direct.body;
     EXPECT_EQ(direct.json["error_code"], "672");
     EXPECT_EQ(postResult(token, openGameDirectly(token), forged, std::nullopt).json["error_code"], "671");
-    const Json leaderboard = server.post("/game/api/leaderboards", {{"customer_id", std::to_string(id)}}, token).json;
+    const Json leaderboard =
+        server.post("/game/api/leaderboards", {{"customer_id", std::to_string(id)}}, token).json;
     EXPECT_FALSE(leaderboard["data"].contains("other_users")) << "nothing forged is ranked";
 }
 
@@ -454,7 +480,8 @@ TEST_F(CompetitiveE2E, ARecordWithOneInputChangedOrWithFramesClaimedShorterIsRef
     const auto store = engine::PreferenceStore::open(":memory:");
     SuperSecured::configure(*store, "test", "kU9#pL2x", "Qm7$wE4rT1yZ8nB3", log);
     const GameTimeParts claimed = replayGame(*genuine).parts;
-    EXPECT_EQ(claimedMs(games().back()), ((claimed.minutes * 60) + claimed.seconds) * 1000 + claimed.milliseconds);
+    EXPECT_EQ(claimedMs(games().back()),
+              ((claimed.minutes * 60) + claimed.seconds) * 1000 + claimed.milliseconds);
 
     // One jump press added or taken away: the first, among frames a few apart, that changes the game.
     ReplayLog tampered = *genuine;
@@ -465,7 +492,8 @@ TEST_F(CompetitiveE2E, ARecordWithOneInputChangedOrWithFramesClaimedShorterIsRef
         changesTheGame = replayGame(tampered).parts != claimed;
     }
     ASSERT_TRUE(changesTheGame);
-    const devserver_test::Reply changed = postResult(token, openGameDirectly(token), claimed, tampered.encode());
+    const devserver_test::Reply changed =
+        postResult(token, openGameDirectly(token), claimed, tampered.encode());
     EXPECT_EQ(changed.status, 422);
     EXPECT_EQ(changed.json["error_code"], "672");
 

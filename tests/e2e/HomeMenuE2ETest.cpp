@@ -20,7 +20,8 @@ class HomeMenuE2E : public ServerGameFixture {
         auto game = launch();
         storeLogin(*game, id, token);
         // The level a login takes over; a check-up that finds another one announces the change.
-        game->ok({{"cmd", "prefs"}, {"set", {{"level_name", "Level 2"}, {"level_id", "2"}, {"rating", "30"}}}});
+        game->ok(
+            {{"cmd", "prefs"}, {"set", {{"level_name", "Level 2"}, {"level_id", "2"}, {"rating", "30"}}}});
         return game;
     }
     std::size_t sent(const std::string& path) const {

@@ -25,9 +25,10 @@ class OneSendPerRequest : public ::testing::Test {
         return "http://127.0.0.1:" + std::to_string(server.port()) + path;
     }
     void dropNextAnswer(const std::string& path) const {
-        ASSERT_EQ(server.admin("POST", "/admin/faults", {{"path", path}, {"damage", "drop"}, {"handle", true}})
-                      .status,
-                  200);
+        ASSERT_EQ(
+            server.admin("POST", "/admin/faults", {{"path", path}, {"damage", "drop"}, {"handle", true}})
+                .status,
+            200);
     }
     std::size_t received(const std::string& path) const {
         return server.admin("GET", "/admin/requests?path=" + path).json.size();
@@ -48,7 +49,8 @@ TEST_F(OneSendPerRequest, ABuyWhoseAnswerIsLostChargesOnceAndReportsTheLoss) {
     engine::HttpClient client;
 
     // The first answer leaves a kept-alive connection that the buy then reuses.
-    auto warmUp = client.postForm(url("/game/api/access_store"), {{"customer_id", std::to_string(id)}}, headers);
+    auto warmUp =
+        client.postForm(url("/game/api/access_store"), {{"customer_id", std::to_string(id)}}, headers);
     finish(client, *warmUp);
     ASSERT_EQ(warmUp->result().status, 200) << warmUp->result().body;
 
@@ -57,15 +59,16 @@ TEST_F(OneSendPerRequest, ABuyWhoseAnswerIsLostChargesOnceAndReportsTheLoss) {
                                {{"customer_id", std::to_string(id)}, {"item_id", "6"}}, headers);
     finish(client, *buy);
 
-    EXPECT_TRUE(buy->result().isNetworkError()) << "status " << buy->result().status << ": "
-                                                        << buy->result().body;
+    EXPECT_TRUE(buy->result().isNetworkError())
+        << "status " << buy->result().status << ": " << buy->result().body;
     EXPECT_EQ(received("/game/api/buy_item"), 1u);
     const auto account = server.admin("GET", "/admin/accounts/" + std::to_string(id)).json;
     EXPECT_EQ(account["items"], devserver_test::Json({4, 5, 6, 10}));
     EXPECT_EQ(account["coins"], 1000 - server.admin("GET", "/admin/settings").json["prices"]["6"].get<int>());
 
     // The same client goes on working over a fresh connection.
-    auto after = client.postForm(url("/game/api/access_store"), {{"customer_id", std::to_string(id)}}, headers);
+    auto after =
+        client.postForm(url("/game/api/access_store"), {{"customer_id", std::to_string(id)}}, headers);
     finish(client, *after);
     EXPECT_EQ(after->result().status, 200);
 }
@@ -76,8 +79,8 @@ TEST_F(OneSendPerRequest, TheGamesCheckUpWhoseAnswerIsLostIsSentOnceAndChangesNo
     TempFolder folder;
     const std::string base = url("");
     DrivenGame game({"--data-dir", folder.path().string(), "--seed", "3", "--scene", "0", "--set",
-                     "server.game_api=" + base + "/game/api/", "--set", "server.web_api=" + base + "/web/api/",
-                     "--set", "server.web_root=" + base + "/"});
+                     "server.game_api=" + base + "/game/api/", "--set",
+                     "server.web_api=" + base + "/web/api/", "--set", "server.web_root=" + base + "/"});
     game.ok({{"cmd", "prefs"},
              {"set",
               {{"login", "1"},

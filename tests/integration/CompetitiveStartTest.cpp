@@ -7,9 +7,9 @@
 
 #include "engine/HttpClient.h"
 #include "engine/SceneManager.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "gameplay/SceneIndex.h"
-#include "engine/ui/Button.h"
 #include "menus/account/OnlineUIManager.h"
 #include "menus/home/HomeUIManager.h"
 #include "server/APIManager.h"

@@ -39,8 +39,8 @@ VirtualDisplay::VirtualDisplay() {
     int ready[2];
     if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
     // Xvfb picks a free display itself and writes its number to the descriptor it is given.
-    server_ = spawn({*child_program::onPath("Xvfb"), "-displayfd", std::to_string(ready[1]), "-screen", "0", "1600x1000x24",
-                     "-nolisten", "tcp"});
+    server_ = spawn({*child_program::onPath("Xvfb"), "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                     "1600x1000x24", "-nolisten", "tcp"});
     close(ready[1]);
     if (server_ < 0) {
         close(ready[0]);

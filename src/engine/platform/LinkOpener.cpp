@@ -20,8 +20,9 @@ namespace {
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
-    return std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char expected, char actual) { return std::tolower(static_cast<unsigned char>(actual)) == expected; });
+    return std::equal(prefix.begin(), prefix.end(), text.begin(), [](char expected, char actual) {
+        return std::tolower(static_cast<unsigned char>(actual)) == expected;
+    });
 }
 
 std::string_view schemeOf(std::string_view url) {

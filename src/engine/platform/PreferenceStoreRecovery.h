@@ -16,6 +16,7 @@ class DebugLog;
 /// one line naming both files goes to `log`. A write-ahead log that is not the file's own (the file
 /// opens soundly without it) is set aside alone as "<file>-wal.damaged", and the store is kept. Throws
 /// PreferenceStoreError only when no store can be opened at all (no folder, no access).
-std::unique_ptr<PreferenceStore> openPreferenceStoreRecovering(const std::filesystem::path& file, DebugLog& log);
+std::unique_ptr<PreferenceStore> openPreferenceStoreRecovering(const std::filesystem::path& file,
+                                                               DebugLog& log);
 
 }  // namespace engine

@@ -65,7 +65,8 @@ fs::path RasterCache::fileFor(std::string_view svg, PixelSize size) const {
     for (const int number : {size.width, size.height}) hash = fnv1a(hash, number);
     // Another rasteriser may draw the same text otherwise.
     const SDL_version* image = IMG_Linked_Version();
-    for (const int number : {int(image->major), int(image->minor), int(image->patch)}) hash = fnv1a(hash, number);
+    for (const int number : {int(image->major), int(image->minor), int(image->patch)})
+        hash = fnv1a(hash, number);
     char name[64];
     std::snprintf(name, sizeof name, "%016llx-%dx%d%s", static_cast<unsigned long long>(hash), size.width,
                   size.height, kExtension);

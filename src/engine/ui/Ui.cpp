@@ -144,12 +144,14 @@ bool Ui::coversScreen(const RectTransform& rect, const UiFrame& frame) const {
     const Affine2& toScreen = frame.toScreen;
     if (toScreen.b != 0.0f || toScreen.c != 0.0f) return false;
     const UiRect bounds = frame.screenBounds();
-    if (bounds.min.x > 0.0f || bounds.min.y > 0.0f || bounds.max().x < screen_.x || bounds.max().y < screen_.y)
+    if (bounds.min.x > 0.0f || bounds.min.y > 0.0f || bounds.max().x < screen_.x ||
+        bounds.max().y < screen_.y)
         return false;
     const auto* image = rect.gameObject().getComponent<Image>();
     if (!image || !image->enabled() || !image->sprite().empty()) return false;
     const ShapeStyle& style = image->style();
-    return image->drawColor().a == 255 && style.shape == ImageShape::Rectangle && style.cornerRadius <= 0.0f &&
+    return image->drawColor().a == 255 && style.shape == ImageShape::Rectangle &&
+           style.cornerRadius <= 0.0f &&
            (image->fillMethod() == FillMethod::Whole || image->fillAmount() >= 1.0f);
 }
 

@@ -156,8 +156,8 @@ class Ui {
     Vec2 lastMouse_;
     std::unique_ptr<TextRasterizer> texts_;
     std::unique_ptr<ShapeCache> shapes_;
-    std::unique_ptr<UiPainter> painter_;          ///< for the renderer drawn last, kept with its buffers
-    mutable std::vector<Canvas*> drawOrder_;     ///< reused every frame
+    std::unique_ptr<UiPainter> painter_;      ///< for the renderer drawn last, kept with its buffers
+    mutable std::vector<Canvas*> drawOrder_;  ///< reused every frame
     PointerRouter router_;
     std::vector<Canvas*> canvases_;
     std::uint64_t canvasSerial_ = 0;

@@ -6,7 +6,7 @@
 namespace engine::UiTheme {
 
 inline constexpr Color kBackdrop{6, 10, 22, 175};  ///< dims the game behind a modal panel
-inline constexpr Color kPanel{22, 29, 46, 255};  ///< opaque: nothing behind shows through a text
+inline constexpr Color kPanel{22, 29, 46, 255};    ///< opaque: nothing behind shows through a text
 inline constexpr Color kPanelRaised{34, 43, 66, 255};
 inline constexpr Color kPanelOutline{255, 255, 255, 22};
 inline constexpr Color kTextPrimary{244, 246, 251, 255};

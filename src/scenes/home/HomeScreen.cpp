@@ -46,15 +46,7 @@ HomeLayout buildHomeScreen(engine::Scene& scene, HomeUIManager& manager) {
     GameObject& verifyArea = HomeStyle::area(canvas, "verifyuserUIArea");
     GameObject& popups = HomeStyle::area(canvas, "HomePopupsArea");
 
-    return {canvas,
-            *manager.MainMenuUI,
-            userMenu,
-            storeArea,
-            leaderboardArea,
-            verifyArea,
-            popups,
-            menu.compeBtn,
-            menu.StoreBtn,
-            menu.LeaderboardBtn,
-            play};
+    return {canvas,          *manager.MainMenuUI, userMenu, storeArea,
+            leaderboardArea, verifyArea,          popups,   menu.compeBtn,
+            menu.StoreBtn,   menu.LeaderboardBtn, play};
 }

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/render/ArtManifest.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

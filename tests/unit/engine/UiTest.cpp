@@ -601,12 +601,22 @@ TEST_F(UiFixture, NothingUnderAnOpaqueFullScreenCoverIsDrawnAndWhatFollowsItIs) 
         undo();
     };
     uncovers(
-        "see-through", [&] { cover.part.setColor({0, 0, 255, 254}); },
-        [&] { cover.part.setColor({0, 0, 255, 255}); });
+        "see-through",
+        [&] {
+            cover.part.setColor({0, 0, 255, 254});
+        },
+        [&] {
+            cover.part.setColor({0, 0, 255, 255});
+        });
     uncovers(
-        "rounded", [&] { cover.part.style().cornerRadius = 8.0f; }, [&] { cover.part.style().cornerRadius = 0.0f; });
+        "rounded", [&] { cover.part.style().cornerRadius = 8.0f; },
+        [&] { cover.part.style().cornerRadius = 0.0f; });
     uncovers(
-        "short of an edge", [&] { cover.rect.stretch({0, 0}, {1, 0}); }, [&] { cover.rect.stretch(); });
+        "short of an edge",
+        [&] {
+            cover.rect.stretch({0, 0}, {1, 0});
+        },
+        [&] { cover.rect.stretch(); });
     EXPECT_EQ(rasterizer.rasterizations(), 1u) << "drawn once something let it through";
     cover.object.setActive(false);
     draw();
@@ -708,8 +718,8 @@ TEST_F(UiFixture, BordersThatMeetInThePictureLeaveNoGapWhereTheScreenHasRoomBetw
         ui().draw(screen->sdl(), &screen->textures());
         const SdlSurface pixels = screen->readPixels();
         for (int x = 0; x < 25; ++x) {
-            const Uint32 pixel =
-                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + 20 * pixels->pitch)[x];
+            const Uint32 pixel = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                                 20 * pixels->pitch)[x];
             EXPECT_NE(pixel & 0x00FFFFFF, 0u) << "column " << x << ", frame " << frame;
         }
     }
@@ -727,8 +737,8 @@ TEST_F(UiFixture, TextsScaleWithTheElementThatHoldsThemAboutItsPivot) {
         int first = -1, last = -1;
         for (int x = 0; x < 1920; ++x) {
             for (int y = 440; y < 640; ++y) {
-                const Uint32 pixel =
-                    reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch)[x];
+                const Uint32 pixel = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch)[x];
                 if ((pixel & 0x00FFFFFF) == 0) continue;
                 if (first < 0) first = x;
                 last = x;

@@ -121,7 +121,8 @@ TEST_F(GameFlow, GameOverShowsTheBestTimeBesideThisOneOnThePopUpAndOverTheAds) {
         ASSERT_TRUE(runUntilState("GAMEOVER", 2.0f));
         const std::string best = c.newBest ? "New best!" : "Best 00:16:39:250";
         EXPECT_EQ(text("GameOverBestTxt"), best);
-        EXPECT_EQ(text("adResultTxt"), "Your time " + clockText(GameTimeParts::of(ui().GameTime)) + "\n" + best);
+        EXPECT_EQ(text("adResultTxt"),
+                  "Your time " + clockText(GameTimeParts::of(ui().GameTime)) + "\n" + best);
         EXPECT_EQ(text("GameOverRatingTxt"), "") << "no rating for a practice game";
         TearDown();
         SetUp();

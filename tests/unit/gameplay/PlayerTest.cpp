@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/GameObject.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
+#include "gameplay/AudioManagerNew.h"
 #include "gameplay/Ball.h"
 #include "gameplay/GameManager.h"
-#include "engine/audio/AudioSource.h"
-#include "gameplay/AudioManagerNew.h"
 #include "gameplay/PlayerController.h"
 #include "gameplay/UIManager.h"
 #include "support/GameSceneFixture.h"

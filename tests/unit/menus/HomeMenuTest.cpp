@@ -306,7 +306,9 @@ TEST_F(HomeMenu, TheBackKeyClosesThePanelInFrontInsteadOfQuitting) {
 }
 
 TEST_F(HomeMenu, TheMenuShowsTheFootballerChosenInTheShop) {
-    const auto shownFootballer = [this] { return object("HomeFootballer").getComponent<engine::Image>()->sprite(); };
+    const auto shownFootballer = [this] {
+        return object("HomeFootballer").getComponent<engine::Image>()->sprite();
+    };
     struct Case {
         const char* stored;
         const char* sprite;
@@ -329,8 +331,8 @@ TEST_F(HomeMenu, TheMenuShowsTheFootballerChosenInTheShop) {
 }
 
 TEST_F(HomeMenu, TheLogoStandsClearOfThePracticeButtonAtEveryScreenSize) {
-    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2400, 1080},
-                                        std::pair{1024, 768}}) {
+    for (const auto& [width, height] :
+         {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{2400, 1080}, std::pair{1024, 768}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         store("login", "1");
         start(0, width, height);
