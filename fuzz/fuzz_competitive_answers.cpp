@@ -43,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto status = ResultAnswer::closedStatus(body);
     require(!status || *status == 2 || *status == 3);
-    require(ResultAnswer::recordGone(body) == ResultAnswer::recordGone(body));
+    require(ResultAnswer::refusedForGood(body) == ResultAnswer::refusedForGood(body));
     return 0;
 }
