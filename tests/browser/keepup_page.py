@@ -160,3 +160,15 @@ class PageTest(unittest.TestCase):
         page = PhonePage(self.server, query)
         self.addCleanup(page.close)
         return page
+
+    def start_competitive_game(self):
+        """Logs a fresh account with attempts in and opens a competitive game; returns its customer id."""
+        server, page = self.server, self.page
+        customer = server.seed_account(user_name="ada", attempts=3, items=[4, 5, 10])
+        page.store_login(customer, server.login_token("ada"), "ada")
+        self.assertTrue(page.until({"visible": "MainMenuUI"}, 5.0))
+        page.tap("compeBtn")
+        self.assertTrue(page.until({"visible": "CompetitiveGameSelectionUI"}, 5.0))
+        page.tap("compeStartBtn")
+        self.assertTrue(page.until({"game_state": "PLAY"}, 10.0))
+        return customer

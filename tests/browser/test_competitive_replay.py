@@ -35,13 +35,7 @@ const drive = async (command) => JSON.parse(await window.keepup.drive(JSON.strin
 class CompetitiveReplayInTheBrowser(PageTest):
     def test_a_game_played_with_the_joystick_and_jump_is_recorded_with_its_replayed_time(self):
         server, page = self.server, self.page
-        customer = server.seed_account(user_name="ada", attempts=3, items=[4, 5, 10])
-        page.store_login(customer, server.login_token("ada"), "ada")
-        self.assertTrue(page.until({"visible": "MainMenuUI"}, 5.0))
-        page.tap("compeBtn")
-        self.assertTrue(page.until({"visible": "CompetitiveGameSelectionUI"}, 5.0))
-        page.tap("compeStartBtn")
-        self.assertTrue(page.until({"game_state": "PLAY"}, 10.0))
+        customer = self.start_competitive_game()
 
         page.browser.execute_async_script(KEEP_UP, 40.0)
         self.assertTrue(page.until({"game_state": "GAMEOVER"}, 60.0))

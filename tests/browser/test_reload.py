@@ -9,14 +9,7 @@ from keepup_page import PageTest
 class ReloadInTheBrowser(PageTest):
     def test_the_login_and_a_pending_competitive_result_survive_a_reload(self):
         server, page = self.server, self.page
-        customer = server.seed_account(user_name="ada", attempts=3, items=[4, 5, 10])
-        page.store_login(customer, server.login_token("ada"), "ada")
-        self.assertTrue(page.until({"visible": "MainMenuUI"}, 5.0))
-
-        page.tap("compeBtn")
-        self.assertTrue(page.until({"visible": "CompetitiveGameSelectionUI"}, 5.0))
-        page.tap("compeStartBtn")
-        self.assertTrue(page.until({"game_state": "PLAY"}, 10.0))
+        customer = self.start_competitive_game()
         page.ok({"cmd": "step", "frames": 60})
         page.ok({"cmd": "network", "reachable": False})
         width = page.ok({"cmd": "state"})["Width"]
