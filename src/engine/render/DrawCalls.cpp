@@ -101,15 +101,21 @@ bool DrawCalls::updatePixels(SDL_Texture* texture, const SDL_Rect* rect, const v
 
 namespace {
 
-/// A call with the renderer's state as it stands.
-FrameRecord::Call callNow(SDL_Renderer* renderer, FrameRecord::Call::Kind kind) {
+/// A call with the renderer's state as it stands, as far as it decides the call's pixels: a state a call
+/// does not use is left out, or a record would differ by what the frame before happened to leave.
+FrameRecord::Call callNow(SDL_Renderer* renderer, FrameRecord::Call::Kind kind, bool textured = false) {
+    using Kind = FrameRecord::Call::Kind;
     FrameRecord::Call call;
     call.kind = kind;
-    SDL_GetRenderDrawColor(renderer, &call.drawColor[0], &call.drawColor[1], &call.drawColor[2],
-                           &call.drawColor[3]);
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    SDL_GetRenderDrawBlendMode(renderer, &blend);
-    call.drawBlend = static_cast<int>(blend);
+    if (kind == Kind::Clear || kind == Kind::FillRect) {
+        SDL_GetRenderDrawColor(renderer, &call.drawColor[0], &call.drawColor[1], &call.drawColor[2],
+                               &call.drawColor[3]);
+    }
+    if (kind == Kind::FillRect || (kind == Kind::Geometry && !textured)) {
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_GetRenderDrawBlendMode(renderer, &blend);
+        call.drawBlend = static_cast<int>(blend);
+    }
     call.clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
     if (call.clipped) {
         SDL_Rect clip{};
@@ -209,7 +215,7 @@ void DrawCalls::geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int v
         SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, indices, indexCount);
         return;
     }
-    FrameRecord::Call call = callNow(renderer_, FrameRecord::Call::Kind::Geometry);
+    FrameRecord::Call call = callNow(renderer_, FrameRecord::Call::Kind::Geometry, texture != nullptr);
     if (texture) takeTexture(call, texture, stampOf(texture));
     record_->addGeometry(call, vertices, vertexCount, indices, indexCount);
 }

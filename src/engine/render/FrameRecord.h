@@ -28,7 +28,7 @@ class FrameRecord {
     struct Call {
         enum class Kind : std::uint8_t { Clear, FillRect, Copy, CopyRotated, Geometry };
         Kind kind = Kind::Clear;
-        // The renderer's state.
+        // The renderer's state, where the call uses it.
         std::uint8_t drawColor[4] = {0, 0, 0, 0};
         int drawBlend = 0;
         bool clipped = false;
