@@ -185,11 +185,21 @@ bool Renderer::present() {
     std::optional<FrameRecord::Rect> changed;
     if (keepsPixels_ && shownValid_ && latest_.replays() == replaysWhenShown_ && !draws_.target())
         changed = latest_.changedArea(shown_);
-    if (changed)
+    if (changed && window_) {
         latest_.replayPending(renderer_.get(), &*changed);
-    else
-        drawPending();
-    SDL_RenderPresent(renderer_.get());
+        // The software renderer draws into the window's surface: the window system is handed the area
+        // drawn, as a present would hand it the whole surface.
+        SDL_RenderFlush(renderer_.get());
+        const SDL_Rect area{static_cast<int>(changed->x), static_cast<int>(changed->y),
+                            static_cast<int>(changed->w), static_cast<int>(changed->h)};
+        if (area.w > 0 && area.h > 0) SDL_UpdateWindowSurfaceRects(window_.get(), &area, 1);
+    } else {
+        if (changed)
+            latest_.replayPending(renderer_.get(), &*changed);
+        else
+            drawPending();
+        SDL_RenderPresent(renderer_.get());
+    }
     shown_ = latest_;
     shownValid_ = true;
     replaysWhenShown_ = latest_.replays();
