@@ -241,6 +241,7 @@ struct Stage {
     TempFolder dataFolder;
     double gamePeak = 0.0;
     std::vector<double> gameExecToFirstFrame;
+    std::vector<double> gameExecToSecondFrame;
 
     Stage() {
         setenv("DISPLAY", display.name().c_str(), 1);
@@ -269,9 +270,12 @@ struct Stage {
                     {"access_token", token},
                     {"coin_balance", "0.000"},
                     {"attempts_left", "0"}}}});
-        // The first frame is skipped while its scene starts; the second is shown.
-        game->ok({{"cmd", "step"}, {"frames", 2}});
+        // The home scene is built before the first frame, which is shown; the second is timed too, as it
+        // keeps the interface's still shapes.
+        game->ok({{"cmd", "step"}, {"frames", 1}});
         gameExecToFirstFrame.push_back(monotonicSeconds() - spawnedAt);
+        game->ok({{"cmd", "step"}, {"frames", 1}});
+        gameExecToSecondFrame.push_back(monotonicSeconds() - spawnedAt);
         settle(*game, 3.0);
         return game;
     }
@@ -414,16 +418,23 @@ int main(int argc, char** argv) {
             "holding "
             "the game's layers\n",
             bare[bare.size() / 2], bare.size(), 1000.0 * stage->bare->execToFirstFrame, stage->bare->peak());
-        const std::vector<double>& starts = stage->gameExecToFirstFrame;
         const double bareStart = stage->bare->execToFirstFrame;
-        std::vector<double> restarts(starts.begin() + 1, starts.end());
-        std::sort(restarts.begin(), restarts.end());
-        const double restart = restarts.empty() ? 0.0 : restarts[restarts.size() / 2];
-        std::printf(
-            "game: exec to first frame %.0f ms at the first start (%.2fx bare), %.0f ms on a restart (%.2fx "
-            "bare, median of %zu), peak %.0f MB (%.2fx bare)\n",
-            1000.0 * starts[0], starts[0] / bareStart, 1000.0 * restart, restart / bareStart, restarts.size(),
-            stage->gamePeak, stage->gamePeak / stage->bare->peak());
+        const auto restartMedian = [](const std::vector<double>& starts) {
+            std::vector<double> restarts(starts.begin() + 1, starts.end());
+            std::sort(restarts.begin(), restarts.end());
+            return restarts.empty() ? 0.0 : restarts[restarts.size() / 2];
+        };
+        for (const auto& [which, starts] : {std::pair{"first", &stage->gameExecToFirstFrame},
+                                            std::pair{"second", &stage->gameExecToSecondFrame}}) {
+            const double restart = restartMedian(*starts);
+            std::printf(
+                "game: exec to %s frame %.0f ms at the first start (%.2fx bare), %.0f ms on a restart (%.2fx "
+                "bare, median of %zu)\n",
+                which, 1000.0 * starts->front(), starts->front() / bareStart, 1000.0 * restart,
+                restart / bareStart, starts->size() - 1);
+        }
+        std::printf("game: peak %.0f MB (%.2fx bare)\n", stage->gamePeak,
+                    stage->gamePeak / stage->bare->peak());
         BareWindow plain;
         plain.measure(0.5);
         std::printf("bare program without the game's layers: peak %.0f MB (game %.2fx)\n", plain.peak(),
