@@ -45,6 +45,7 @@ using Json = nlohmann::json;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr double kMeasuredSeconds = 3.0;
+constexpr int kBareLaunches = 5;
 /// The size the home scene's stadium is rasterised at to cover a 1280 × 720 window.
 constexpr int kBackgroundWidth = 1728;
 constexpr int kBackgroundHeight = 972;
@@ -413,12 +414,18 @@ int main(int argc, char** argv) {
     if (const Stage* stage = ranStage.get(); stage && !stage->gameExecToFirstFrame.empty()) {
         std::vector<double> bare = stage->bareCpu;
         std::sort(bare.begin(), bare.end());
+        // One launch's start-up varies by half on a busy machine, so the bare program is started a few
+        // times more and the ratios are taken against the median.
+        std::vector<double> bareStarts{stage->bare->execToFirstFrame};
+        for (int launch = 1; launch < kBareLaunches; ++launch)
+            bareStarts.push_back(BareWindow().execToFirstFrame);
+        std::sort(bareStarts.begin(), bareStarts.end());
+        const double bareStart = bareStarts[bareStarts.size() / 2];
         std::printf(
-            "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms, peak %.0f MB "
-            "holding "
-            "the game's layers\n",
-            bare[bare.size() / 2], bare.size(), 1000.0 * stage->bare->execToFirstFrame, stage->bare->peak());
-        const double bareStart = stage->bare->execToFirstFrame;
+            "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms (median of %zu "
+            "launches, %.0f-%.0f), peak %.0f MB holding the game's layers\n",
+            bare[bare.size() / 2], bare.size(), 1000.0 * bareStart, bareStarts.size(),
+            1000.0 * bareStarts.front(), 1000.0 * bareStarts.back(), stage->bare->peak());
         const auto restartMedian = [](const std::vector<double>& starts) {
             std::vector<double> restarts(starts.begin() + 1, starts.end());
             std::sort(restarts.begin(), restarts.end());
