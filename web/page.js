@@ -160,8 +160,6 @@
       "--set", "server.web_root=" + api + "/",
       "--set", "window.width=" + Math.max(64, Math.round(innerWidth)),
       "--set", "window.height=" + Math.max(64, Math.round(innerHeight)),
-      // The page has one canvas and WebGL is whatever the browser makes of it: nothing to probe.
-      "--set", "window.renderer=accelerated",
     ],
     preRun: [() => {
       FS.mkdir(dataDir);
