@@ -153,7 +153,11 @@ int GameApp::runWindow() {
     Driver::Hooks hooks = driverHooks();
     // Touches and keys reach the game in driven frames too, as in a driven desktop window.
     hooks.beforeFrame = [this] { handleEvents(*page->devices); };
-    hooks.afterFrame = followTheGame;
+    // The page's own tick shows the frames; a driven one only keeps the page in step with the game.
+    hooks.afterFrame = [] {
+        followTheGame();
+        return false;
+    };
     page->driver = std::make_unique<Driver>(engine, *store_, std::move(hooks));
 
     double last = emscripten_get_now();
