@@ -46,6 +46,7 @@ using Json = nlohmann::json;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr double kMeasuredSeconds = 3.0;
+constexpr int kBareLaunches = 5;
 /// The size the home scene's stadium is rasterised at to cover a 1280 × 720 window.
 constexpr int kBackgroundWidth = 1728;
 constexpr int kBackgroundHeight = 972;
@@ -254,6 +255,7 @@ struct Stage {
     TempFolder dataFolder;
     double gamePeak = 0.0;
     std::vector<double> gameExecToFirstFrame;
+    std::vector<double> gameExecToSecondFrame;
     std::vector<ScreenFigures> screens;
 
     Stage() {
@@ -283,9 +285,12 @@ struct Stage {
                     {"access_token", token},
                     {"coin_balance", "0.000"},
                     {"attempts_left", "0"}}}});
-        // The first frame is skipped while its scene starts; the second is shown.
-        game->ok({{"cmd", "step"}, {"frames", 2}});
+        // The home scene is built before the first frame, which is shown; the second is timed too, as it
+        // keeps the interface's still shapes.
+        game->ok({{"cmd", "step"}, {"frames", 1}});
         gameExecToFirstFrame.push_back(monotonicSeconds() - spawnedAt);
+        game->ok({{"cmd", "step"}, {"frames", 1}});
+        gameExecToSecondFrame.push_back(monotonicSeconds() - spawnedAt);
         settle(*game, 3.0);
         return game;
     }
@@ -425,21 +430,34 @@ int main(int argc, char** argv) {
     if (const Stage* stage = ranStage.get(); stage && !stage->gameExecToFirstFrame.empty()) {
         std::vector<double> bare = stage->bareCpu;
         std::sort(bare.begin(), bare.end());
+        // One launch's start-up varies by half on a busy machine, so the bare program is started a few
+        // times more and the ratios are taken against the median.
+        std::vector<double> bareStarts{stage->bare->execToFirstFrame};
+        for (int launch = 1; launch < kBareLaunches; ++launch)
+            bareStarts.push_back(BareWindow().execToFirstFrame);
+        std::sort(bareStarts.begin(), bareStarts.end());
+        const double bareStart = bareStarts[bareStarts.size() / 2];
         std::printf(
-            "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms, peak %.0f MB "
-            "holding "
-            "the game's layers\n",
-            bare[bare.size() / 2], bare.size(), 1000.0 * stage->bare->execToFirstFrame, stage->bare->peak());
-        const std::vector<double>& starts = stage->gameExecToFirstFrame;
-        const double bareStart = stage->bare->execToFirstFrame;
-        std::vector<double> restarts(starts.begin() + 1, starts.end());
-        std::sort(restarts.begin(), restarts.end());
-        const double restart = restarts.empty() ? 0.0 : restarts[restarts.size() / 2];
-        std::printf(
-            "game: exec to first frame %.0f ms at the first start (%.2fx bare), %.0f ms on a restart (%.2fx "
-            "bare, median of %zu), peak %.0f MB (%.2fx bare)\n",
-            1000.0 * starts[0], starts[0] / bareStart, 1000.0 * restart, restart / bareStart, restarts.size(),
-            stage->gamePeak, stage->gamePeak / stage->bare->peak());
+            "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms (median of %zu "
+            "launches, %.0f-%.0f), peak %.0f MB holding the game's layers\n",
+            bare[bare.size() / 2], bare.size(), 1000.0 * bareStart, bareStarts.size(),
+            1000.0 * bareStarts.front(), 1000.0 * bareStarts.back(), stage->bare->peak());
+        const auto restartMedian = [](const std::vector<double>& starts) {
+            std::vector<double> restarts(starts.begin() + 1, starts.end());
+            std::sort(restarts.begin(), restarts.end());
+            return restarts.empty() ? 0.0 : restarts[restarts.size() / 2];
+        };
+        for (const auto& [which, starts] : {std::pair{"first", &stage->gameExecToFirstFrame},
+                                            std::pair{"second", &stage->gameExecToSecondFrame}}) {
+            const double restart = restartMedian(*starts);
+            std::printf(
+                "game: exec to %s frame %.0f ms at the first start (%.2fx bare), %.0f ms on a restart (%.2fx "
+                "bare, median of %zu)\n",
+                which, 1000.0 * starts->front(), starts->front() / bareStart, 1000.0 * restart,
+                restart / bareStart, starts->size() - 1);
+        }
+        std::printf("game: peak %.0f MB (%.2fx bare)\n", stage->gamePeak,
+                    stage->gamePeak / stage->bare->peak());
         for (const ScreenFigures& screen : stage->screens) {
             std::printf(
                 "%s: %.1f%% of a core, %.2fx bare (%.1f%%); %.1f frames run a second, %.1f shown (bare %.1f "

@@ -21,12 +21,13 @@ class DebugLog;
 /// Which SDL renderer draws a window.
 enum class RendererChoice {
     /// Accelerated and vsynced, unless the machine has no graphics device or its OpenGL is rasterised on
-    /// the processor (Mesa's llvmpipe): the software renderer then costs several times less.
+    /// the processor (Mesa's llvmpipe, a browser's SwiftShader): the software renderer then costs several
+    /// times less.
     Auto,
     /// Accelerated and vsynced whenever SDL has such a renderer.
     Accelerated,
-    /// SDL's software renderer, shown through the window system's shared-memory image rather than an
-    /// OpenGL texture.
+    /// SDL's software renderer, shown through the window system's shared-memory image (in a browser, the
+    /// canvas's own picture) rather than an OpenGL texture.
     Software,
 };
 
@@ -107,6 +108,8 @@ class Renderer {
   private:
     Renderer(SdlSurface target, SdlWindow window, SdlRenderer renderer, ArtManifest manifest, DebugLog& log,
              bool ownsVideo);
+    /// Sizes a window whose surface has the page's pixels in the screen's pixels.
+    void followScreenPixels();
 
     DebugLog& log_;
     bool ownsVideo_;
@@ -125,6 +128,7 @@ class Renderer {
     std::uint64_t replaysWhenShown_ = 0;
     std::size_t presented_ = 0;
     DrawCalls draws_;  ///< records into `latest_`
+    bool followsScreenPixels_ = false;  ///< a browser's window drawn in software
 };
 
 }  // namespace engine
