@@ -127,7 +127,7 @@ class Renderer {
     /// something else.
     std::uint64_t replaysWhenShown_ = 0;
     std::size_t presented_ = 0;
-    DrawCalls draws_;  ///< records into `latest_`
+    DrawCalls draws_;                   ///< records into `latest_`
     bool followsScreenPixels_ = false;  ///< a browser's window drawn in software
 };
 
