@@ -6,6 +6,7 @@
 #include "engine/Vec2.h"
 #include "engine/render/Color.h"
 #include "engine/render/SdlHandles.h"
+#include "engine/render/Texture.h"
 
 struct SDL_Renderer;
 
@@ -49,6 +50,8 @@ class ShapeCache {
         int height = 0;
         int margin = 0;  ///< pixels around the shape's rect, for its shadow and soft edges
         std::uint64_t lastUsed = 0;
+        /// The picture drawn into it, held so that the key's picture cannot name another one while kept.
+        TextureHandle picture;
     };
 
     /// Starts a frame drawn on `renderer`; the shapes kept for another renderer are dropped.
@@ -57,7 +60,8 @@ class ShapeCache {
     const Entry* find(const Key& key);
     /// Whether `key` was drawn in an earlier frame too, so that it is worth keeping; notes it otherwise.
     bool settled(const Key& key);
-    const Entry& keep(const Key& key, SdlTexture texture, int width, int height, int margin);
+    const Entry& keep(const Key& key, SdlTexture texture, int width, int height, int margin,
+                      TextureHandle picture = nullptr);
     /// Drops every texture (the renderer is about to go).
     void clear();
     std::size_t size() const { return entries_.size(); }

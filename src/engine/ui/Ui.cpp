@@ -195,6 +195,8 @@ void Ui::draw(SDL_Renderer* renderer, TextureCache* sprites) {
     painter.end();
 }
 
+std::size_t Ui::keptShapes() const { return shapes_->size(); }
+
 void Ui::releaseRenderer() {
     painter_.reset();
     texts_->releaseTextures();

@@ -58,6 +58,8 @@ class Ui {
     /// Drops every texture made on the renderer; call before destroying the renderer.
     void releaseRenderer();
     TextRasterizer& textRasterizer() { return *texts_; }
+    /// How many shapes are kept as textures now.
+    std::size_t keptShapes() const;
 
     /// Mouse, finger, wheel, key and text events; true when the interface used the event (the game
     /// should then not also act on it, e.g. keys typed into a field).

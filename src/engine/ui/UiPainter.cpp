@@ -190,7 +190,7 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
         // Borders are counted in pixels of the manifest's raster.
         if (fromManifest && image.slice().any()) sprite = sprites_->sprite(image.sprite());
         if (sprite && sprite->sdl() && image.slice().any()) {
-            if (copyKeptSlices(image, frame, *sprite, color)) return;
+            if (copyKeptSlices(image, frame, sprite, color)) return;
             paint.texture = sprite->sdl();
             paint.textureRect = rect;
             drawSliced(image, frame, paint,
@@ -213,6 +213,7 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
                                style.shadowSize <= 0.0f && style.outlineWidth <= 0.0f &&
                                (image.fillMethod() == FillMethod::Whole || image.fillAmount() >= 1.0f);
             if (plain && copyUpright(*sprite, frame, rect, color)) return;
+            if (copyKeptPicture(image, {rect, frame.toScreen}, sprite, color)) return;
             paint.texture = sprite->sdl();
             paint.textureRect = rect;
         }
@@ -348,6 +349,61 @@ bool UiPainter::copyKeptShape(const Image& image, const UiFrame& frame, Color co
     return true;
 }
 
+bool UiPainter::copyKeptPicture(const Image& image, const UiFrame& frame, const TextureHandle& sprite,
+                                Color color) {
+    const Affine2& toScreen = frame.toScreen;
+    const ShapeStyle& style = image.style();
+    const bool whole = image.fillMethod() == FillMethod::Whole || image.fillAmount() >= 1.0f;
+    if (!shapes_ || !upright(toScreen) || !whole || style.shape == ImageShape::Ring ||
+        style.shadowSize > 0.0f || style.outlineWidth > 0.0f)
+        return false;
+    const float unit = toScreen.a;
+    const UiRect& rect = frame.rect;
+    ShapeCache::Key key;
+    key.picture = sprite->sdl();
+    key.shape = static_cast<int>(style.shape);
+    key.width = rect.size.x * unit;
+    key.height = rect.size.y * unit;
+    key.cornerRadius = style.cornerRadius * unit;
+    key.color = color;
+
+    const Vec2 topLeft = toScreen.apply({rect.min.x, rect.max().y});
+    const Vec2 origin{std::round(topLeft.x), std::round(topLeft.y)};
+    const ShapeCache::Entry* kept = shapes_->find(key);
+    if (!kept) {
+        if (!shapes_->settled(key) || !SDL_RenderTargetSupported(renderer_)) return false;
+        constexpr int margin = 2;  // room for the soft edge
+        const int width = static_cast<int>(std::ceil(key.width)) + 2 * margin;
+        const int height = static_cast<int>(std::ceil(key.height)) + 2 * margin;
+        SdlTexture texture(
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+        if (!texture) return false;
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, texture.get()) != 0) return false;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        // Drawn without blending onto nothing, the texture holds the picture's colours and the shape's
+        // soft edge as the alpha they would have been blended with: copied blended, it lands as drawn.
+        SDL_SetTextureBlendMode(sprite->sdl(), SDL_BLENDMODE_NONE);
+        const Affine2 local{toScreen.a,
+                            0.0f,
+                            0.0f,
+                            toScreen.d,
+                            static_cast<float>(margin) - toScreen.a * rect.min.x,
+                            static_cast<float>(margin) - toScreen.d * rect.max().y};
+        drawShape(image, {rect, local}, rect, Paint(color, sprite->sdl(), rect));
+        SDL_SetTextureBlendMode(sprite->sdl(), SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        kept = &shapes_->keep(key, std::move(texture), width, height, margin, sprite);
+    }
+    const SDL_FRect target{origin.x - static_cast<float>(kept->margin),
+                           origin.y - static_cast<float>(kept->margin), static_cast<float>(kept->width),
+                           static_cast<float>(kept->height)};
+    SDL_RenderCopyF(renderer_, kept->texture.get(), nullptr, &target);
+    return true;
+}
+
 bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color color) {
     if (!upright(frame.toScreen)) return false;
     const Vec2 topLeft = frame.toScreen.apply({rect.min.x, rect.max().y});
@@ -363,7 +419,9 @@ bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color colo
     return true;
 }
 
-bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const Texture& sprite, Color color) {
+bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const TextureHandle& picture,
+                               Color color) {
+    const Texture& sprite = *picture;
     const Affine2& toScreen = frame.toScreen;
     if (!shapes_ || !upright(toScreen) || sprite.width <= 0 || sprite.height <= 0) return false;
     const float unit = toScreen.a;
@@ -427,7 +485,7 @@ bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const T
         SDL_SetRenderTarget(renderer_, target);
         SDL_SetTextureBlendMode(sprite.sdl(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        kept = &shapes_->keep(key, std::move(texture), width, height, 0);
+        kept = &shapes_->keep(key, std::move(texture), width, height, 0, picture);
     }
     const Vec2 topLeft = toScreen.apply({rect.min.x, rect.max().y});
     const SDL_FRect target{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(width),

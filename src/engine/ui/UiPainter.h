@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/Color.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/ShapeGeometry.h"
 #include "engine/ui/UiFrame.h"
 
@@ -18,7 +19,6 @@ class ShapeCache;
 class Text;
 class TextRasterizer;
 class TextureCache;
-struct Texture;
 
 /// Draws interface elements: shapes with soft one-pixel edges through SDL_RenderGeometry, sprites and
 /// texts on upright elements copied pixel for pixel from rasters made at the size they are shown (mapped
@@ -69,12 +69,16 @@ class UiPainter {
     /// Copies the untextured shape from the shape cache, keeping it there first if it holds still; false
     /// when it is not kept (yet) or the frame is not upright.
     bool copyKeptShape(const Image& image, const UiFrame& frame, Color color);
+    /// Copies a picture mapped onto a rounded shape or an ellipse from the shape cache, keeping it there
+    /// first if it holds still; false when it is not kept (yet), the frame is not upright, the shape has a
+    /// shadow, an outline or a partial fill, or the renderer cannot draw into a texture.
+    bool copyKeptPicture(const Image& image, const UiFrame& frame, const TextureHandle& sprite, Color color);
     /// Fills a plain rectangle of an upright frame on whole pixels; false when the frame is turned.
     bool fillUpright(const UiFrame& frame, const UiRect& rect, Color color);
     void drawSliced(const Image& image, const UiFrame& frame, const Paint& paint, Vec2 spriteSize);
     /// Copies the sliced picture from the shape cache, keeping it there first if it holds still; false when
     /// it is not kept (yet), the frame is not upright or the renderer cannot draw into a texture.
-    bool copyKeptSlices(const Image& image, const UiFrame& frame, const Texture& sprite, Color color);
+    bool copyKeptSlices(const Image& image, const UiFrame& frame, const TextureHandle& picture, Color color);
     /// Copies `texture` onto `rect` of an upright frame; false when the frame is turned or mirrored.
     bool copyUpright(const Texture& texture, const UiFrame& frame, const UiRect& rect, Color color);
     void emitFilled(const ShapeOutline& outline, const Affine2& toScreen, const Paint& paint, float inner,

@@ -661,6 +661,52 @@ TEST_F(UiFixture, PanelsThatHoldStillAreCopiedLookingAsWhenDrawnAndFollowTheirEl
     }
 }
 
+TEST_F(UiFixture, APictureInARoundedShapeIsKeptLookingAsWhenDrawnOverWhatIsUnderIt) {
+    // Stripes under a picture whose right half is see-through: a changed soft edge or alpha would show
+    // against them.
+    engine.renderer().textures().loadFromBytes(
+        "under",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+        R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
+        R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+    engine.renderer().textures().loadFromBytes(
+        "ad/9",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40" viewBox="0 0 60 40">)"
+        R"(<rect width="30" height="40" fill="#e04020"/><rect x="30" width="30" height="40")"
+        R"( fill="#ffffff" fill-opacity="0.4"/><rect y="15" width="60" height="10" fill="#101080"/></svg>)");
+    auto under = UiFactory::image(*canvas, "Under", "under");
+    under.rect.place(Anchor::kTopLeft, {100, -100}, {500, 400});
+    under.part.setPreserveAspect(false);
+    auto picture = UiFactory::image(*canvas, "canvasAd", "ad/9");
+    picture.rect.place(Anchor::kTopLeft, {150, -150}, {420, 280});
+    picture.part.style().cornerRadius = 40.0f;
+    picture.part.setColor({230, 240, 255, 220});
+
+    const SdlSurface drawn = (draw(), engine.renderer().readPixels());  // drawn triangle by triangle
+    const std::size_t keptBefore = ui().keptShapes();
+    draw();  // held still: kept
+    const SdlSurface copied = (draw(), engine.renderer().readPixels());
+    EXPECT_EQ(ui().keptShapes(), keptBefore + 1);
+    const auto pixel = [](const SdlSurface& pixels, int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                               y * pixels->pitch)[x];
+    };
+    int most = 0;
+    for (int y = 140; y < 440; ++y) {
+        for (int x = 140; x < 580; ++x) {
+            for (int shift : {0, 8, 16}) {
+                const int apart = std::abs(int((pixel(drawn, x, y) >> shift) & 0xFF) -
+                                           int((pixel(copied, x, y) >> shift) & 0xFF));
+                most = std::max(most, apart);
+            }
+        }
+    }
+    // A copy's blending divides by 256 rather than 255, two levels at most; an edge with another alpha would
+    // stand tens of levels apart against the stripes.
+    EXPECT_LE(most, 2);
+    ui().releaseRenderer();
+}
+
 TEST_F(UiFixture, SlicedSpritesKeepTheirEdgesAndLoadedPicturesDrawByKey) {
     // Red, green and blue bands of 10 pixels; only the green middle may stretch.
     TempFolder art;
