@@ -43,6 +43,13 @@ class ShapeCache {
 
         bool operator==(const Key&) const = default;
     };
+    /// A rectangle of a kept texture's pixels.
+    struct Area {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
     struct Entry {
         Key key;
         SdlTexture texture;
@@ -52,6 +59,10 @@ class ShapeCache {
         std::uint64_t lastUsed = 0;
         /// The picture drawn into it, held so that the key's picture cannot name another one while kept.
         TextureHandle picture;
+        /// Where every pixel is the opaque `coreColor`, so that it is filled rather than blended; empty when
+        /// the shape has no such middle.
+        Area core;
+        Color coreColor;
     };
 
     /// Starts a frame drawn on `renderer`; the shapes kept for another renderer are dropped.
@@ -61,7 +72,7 @@ class ShapeCache {
     /// Whether `key` was drawn in an earlier frame too, so that it is worth keeping; notes it otherwise.
     bool settled(const Key& key);
     const Entry& keep(const Key& key, SdlTexture texture, int width, int height, int margin,
-                      TextureHandle picture = nullptr);
+                      TextureHandle picture, Area core, Color coreColor);
     /// Drops every texture (the renderer is about to go).
     void clear();
     std::size_t size() const { return entries_.size(); }

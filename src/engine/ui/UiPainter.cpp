@@ -118,6 +118,47 @@ void straightenAlpha(SDL_Surface& surface) {
     }
 }
 
+/// The middle of a shape drawn into `surface` (its rect `rect` pixels inside a margin) where every pixel is
+/// opaque: inside the rounded corners or the ellipse, checked pixel by pixel; empty when it is not opaque.
+ShapeCache::Area opaqueCore(const SDL_Surface& surface, int margin, Vec2 rect, ImageShape shape,
+                            float cornerRadius) {
+    constexpr float kInscribed = 1.0f - 0.70710678f;  // what a quarter circle leaves of its square's side
+    constexpr float kEdge = 2.0f;                     // the soft edge, and a pixel more for rounding
+    const Vec2 inset = shape == ImageShape::Ellipse
+                           ? rect * (kInscribed * 0.5f) + Vec2{kEdge, kEdge}
+                           : Vec2{cornerRadius * kInscribed + kEdge, cornerRadius * kInscribed + kEdge};
+    const int left = margin + static_cast<int>(std::ceil(inset.x));
+    const int top = margin + static_cast<int>(std::ceil(inset.y));
+    const int right = margin + static_cast<int>(std::floor(rect.x - inset.x));
+    const int bottom = margin + static_cast<int>(std::floor(rect.y - inset.y));
+    if (shape == ImageShape::Ring || right <= left || bottom <= top || right > surface.w ||
+        bottom > surface.h)
+        return {};
+    const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + top * surface.pitch;
+    for (int y = top; y < bottom; ++y, row += surface.pitch) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(row);
+        for (int x = left; x < right; ++x) {
+            if (pixels[x] >> 24 != 0xFF) return {};
+        }
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+/// The one colour every pixel of `area` of `surface` holds, if they all hold one.
+std::optional<Color> plainColor(const SDL_Surface& surface, const ShapeCache::Area& area) {
+    if (area.width <= 0 || area.height <= 0) return std::nullopt;
+    const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + area.y * surface.pitch;
+    const Uint32 first = reinterpret_cast<const Uint32*>(row)[area.x];
+    for (int y = 0; y < area.height; ++y, row += surface.pitch) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(row) + area.x;
+        if (!std::all_of(pixels, pixels + area.width, [first](Uint32 pixel) { return pixel == first; }))
+            return std::nullopt;
+    }
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(first, surface.format, &r, &g, &b, &a);
+    return Color{r, g, b, a};
+}
+
 SDL_Vertex vertexAt(const Affine2& toScreen, Vec2 local, Color color, SDL_Texture* texture,
                     const UiRect& textureRect) {
     const Vec2 screen = toScreen.apply(local);
@@ -340,13 +381,46 @@ bool UiPainter::copyKeptShape(const Image& image, const UiFrame& frame, Color co
         SdlTexture texture(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
         if (!texture) return false;
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        kept = &shapes_->keep(key, std::move(texture), width, height, margin);
+        ShapeCache::Area core =
+            opaqueCore(*pixels, margin, {key.width, key.height}, style.shape, key.cornerRadius);
+        const std::optional<Color> coreColor = plainColor(*pixels, core);
+        if (!coreColor) core = {};
+        kept = &shapes_->keep(key, std::move(texture), width, height, margin, nullptr, core,
+                              coreColor.value_or(Color{}));
     }
-    const SDL_FRect target{origin.x - static_cast<float>(kept->margin),
-                           origin.y - static_cast<float>(kept->margin), static_cast<float>(kept->width),
-                           static_cast<float>(kept->height)};
-    SDL_RenderCopyF(renderer_, kept->texture.get(), nullptr, &target);
+    copyKept(*kept, origin);
     return true;
+}
+
+void UiPainter::copyKept(const ShapeCache::Entry& kept, Vec2 origin) {
+    SDL_Texture* texture = kept.texture.get();
+    const float left = origin.x - static_cast<float>(kept.margin);
+    const float top = origin.y - static_cast<float>(kept.margin);
+    const auto copy = [&](SDL_Rect from) {
+        if (from.w <= 0 || from.h <= 0) return;
+        const SDL_FRect to{left + static_cast<float>(from.x), top + static_cast<float>(from.y),
+                           static_cast<float>(from.w), static_cast<float>(from.h)};
+        SDL_RenderCopyF(renderer_, texture, &from, &to);
+    };
+    const ShapeCache::Area& core = kept.core;
+    if (core.width <= 0 || core.height <= 0) {
+        copy({0, 0, kept.width, kept.height});
+        return;
+    }
+    // Blending a pixel costs many times filling it: the opaque middle is filled, only the rim blends.
+    const SDL_FRect middle{left + static_cast<float>(core.x), top + static_cast<float>(core.y),
+                           static_cast<float>(core.width), static_cast<float>(core.height)};
+    const Color color = kept.coreColor;
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRectF(renderer_, &middle);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const int right = core.x + core.width;
+    const int bottom = core.y + core.height;
+    copy({0, 0, kept.width, core.y});
+    copy({0, bottom, kept.width, kept.height - bottom});
+    copy({0, core.y, core.x, core.height});
+    copy({right, core.y, kept.width - right, core.height});
 }
 
 bool UiPainter::copyKeptPicture(const Image& image, const UiFrame& frame, const TextureHandle& sprite,
@@ -395,12 +469,9 @@ bool UiPainter::copyKeptPicture(const Image& image, const UiFrame& frame, const 
         SDL_SetTextureBlendMode(sprite->sdl(), SDL_BLENDMODE_BLEND);
         SDL_SetRenderTarget(renderer_, target);
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        kept = &shapes_->keep(key, std::move(texture), width, height, margin, sprite);
+        kept = &shapes_->keep(key, std::move(texture), width, height, margin, sprite, {}, {});
     }
-    const SDL_FRect target{origin.x - static_cast<float>(kept->margin),
-                           origin.y - static_cast<float>(kept->margin), static_cast<float>(kept->width),
-                           static_cast<float>(kept->height)};
-    SDL_RenderCopyF(renderer_, kept->texture.get(), nullptr, &target);
+    copyKept(*kept, origin);
     return true;
 }
 
@@ -485,7 +556,7 @@ bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const T
         SDL_SetRenderTarget(renderer_, target);
         SDL_SetTextureBlendMode(sprite.sdl(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        kept = &shapes_->keep(key, std::move(texture), width, height, 0, picture);
+        kept = &shapes_->keep(key, std::move(texture), width, height, 0, picture, {}, {});
     }
     const Vec2 topLeft = toScreen.apply({rect.min.x, rect.max().y});
     const SDL_FRect target{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(width),

@@ -6,6 +6,7 @@
 
 #include "engine/render/Color.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/ShapeCache.h"
 #include "engine/ui/ShapeGeometry.h"
 #include "engine/ui/UiFrame.h"
 
@@ -15,7 +16,6 @@ struct SDL_Texture;
 namespace engine {
 
 class Image;
-class ShapeCache;
 class Text;
 class TextRasterizer;
 class TextureCache;
@@ -69,6 +69,8 @@ class UiPainter {
     /// Copies the untextured shape from the shape cache, keeping it there first if it holds still; false
     /// when it is not kept (yet) or the frame is not upright.
     bool copyKeptShape(const Image& image, const UiFrame& frame, Color color);
+    /// Copies a kept shape whose rect's top left corner lands on `origin`, in screen pixels.
+    void copyKept(const ShapeCache::Entry& kept, Vec2 origin);
     /// Copies a picture mapped onto a rounded shape or an ellipse from the shape cache, keeping it there
     /// first if it holds still; false when it is not kept (yet), the frame is not upright, the shape has a
     /// shadow, an outline or a partial fill, or the renderer cannot draw into a texture.

@@ -707,6 +707,58 @@ TEST_F(UiFixture, APictureInARoundedShapeIsKeptLookingAsWhenDrawnOverWhatIsUnder
     ui().releaseRenderer();
 }
 
+TEST_F(UiFixture, OpaquePanelsAreKeptLookingAsWhenDrawnOverWhatIsUnderThem) {
+    engine.renderer().textures().loadFromBytes(
+        "under",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+        R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
+        R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+    auto under = UiFactory::image(*canvas, "Under", "under");
+    under.rect.place(Anchor::kTopLeft, {0, 0}, {1000, 600});
+    under.part.setPreserveAspect(false);
+    // With a faint outline the middle is one colour and filled, with a wide one it holds outline and body
+    // and the whole shape blends: either way the kept shape lands as drawn.
+    struct Case {
+        float outlineWidth;
+        Color outlineColor;
+    };
+    for (const Case& shape : {Case{2.0f, {255, 255, 255, 60}}, Case{20.0f, {250, 200, 40, 255}}}) {
+        auto panel = UiFactory::panel(*canvas, "Panel", {22, 29, 46, 255}, 36.0f);
+        panel.rect.place(Anchor::kTopLeft, {100, -100}, {700, 400});
+        panel.part.style().outlineWidth = shape.outlineWidth;
+        panel.part.style().outlineColor = shape.outlineColor;
+        const SdlSurface drawn = (draw(), engine.renderer().readPixels());
+        const std::size_t keptBefore = ui().keptShapes();
+        draw();
+        const SdlSurface copied = (draw(), engine.renderer().readPixels());
+        EXPECT_EQ(ui().keptShapes(), keptBefore + 1) << shape.outlineWidth;
+        const auto pixel = [](const SdlSurface& pixels, int x, int y) {
+            return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                   y * pixels->pitch)[x];
+        };
+        // The panel spans 100..800 × 100..500 pixels. Its middle lands exactly as drawn; its shadow and soft
+        // edge, blended into a clear texture and blended again, within a few levels.
+        int inMiddle = 0;
+        int onRim = 0;
+        for (int y = 60; y < 540; ++y) {
+            for (int x = 60; x < 840; ++x) {
+                int apart = 0;
+                for (int shift : {0, 8, 16}) {
+                    apart = std::max(apart, std::abs(int((pixel(drawn, x, y) >> shift) & 0xFF) -
+                                                     int((pixel(copied, x, y) >> shift) & 0xFF)));
+                }
+                const bool middle = x >= 140 && x < 760 && y >= 140 && y < 460;
+                (middle ? inMiddle : onRim) = std::max(middle ? inMiddle : onRim, apart);
+            }
+        }
+        EXPECT_EQ(inMiddle, 0) << shape.outlineWidth;
+        EXPECT_LE(onRim, 6) << shape.outlineWidth;
+        panel.object.destroy();
+        frames(1);
+    }
+    ui().releaseRenderer();
+}
+
 TEST_F(UiFixture, SlicedSpritesKeepTheirEdgesAndLoadedPicturesDrawByKey) {
     // Red, green and blue bands of 10 pixels; only the green middle may stretch.
     TempFolder art;
