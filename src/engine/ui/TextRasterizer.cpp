@@ -158,6 +158,8 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
     if (renderer != renderer_) {
         releaseTextures();
         renderer_ = renderer;
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     auto [it, inserted] = entries_.try_emplace(&owner);
     Entry& entry = it->second;
@@ -192,7 +194,18 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
         log_.write("text: too large to draw (" + std::to_string(layout.text.size()) + " bytes)");
         return {};
     }
-    entry.texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    for (InkedTexture& ink : entry.inks) ink = {};
+    if (software_) {
+        // Read back when it is inked, which a texture made from the surface would not allow.
+        entry.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                              surface->w, surface->h));
+        SdlSurface pixels(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!pixels || (entry.texture &&
+                        SDL_UpdateTexture(entry.texture.get(), nullptr, pixels->pixels, pixels->pitch) != 0))
+            entry.texture.reset();
+    } else {
+        entry.texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    }
     if (!entry.texture) return {};
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
     entry.size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
@@ -213,6 +226,54 @@ int TextRasterizer::sizeFittingHeight(const Layout& layout, int pixelSize) {
         (fits(middle) ? low : high) = middle;
     }
     return low;
+}
+
+TextRasterizer::Inked TextRasterizer::inked(const Text& owner, Color ink) {
+    const auto found = entries_.find(&owner);
+    if (found == entries_.end() || !found->second.texture) return {};
+    Entry& entry = found->second;
+    if (!software_ || ink == Color::white()) return {entry.texture.get(), ink};
+    ++inkings_;
+    InkedTexture* slot = nullptr;
+    for (InkedTexture& candidate : entry.inks) {
+        if (candidate.texture && candidate.ink == ink) slot = &candidate;
+    }
+    if (!slot) {
+        slot = std::min_element(
+            std::begin(entry.inks), std::end(entry.inks),
+            [](const InkedTexture& a, const InkedTexture& b) { return a.usedAt < b.usedAt; });
+        const int width = static_cast<int>(entry.size.x);
+        const int height = static_cast<int>(entry.size.y);
+        if (!slot->texture) {
+            slot->texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_STREAMING, width, height));
+            if (!slot->texture) return {entry.texture.get(), ink};
+            SDL_SetTextureBlendMode(slot->texture.get(), SDL_BLENDMODE_BLEND);
+        }
+        void* from = nullptr;
+        void* to = nullptr;
+        int fromPitch = 0;
+        int toPitch = 0;
+        if (SDL_LockTexture(entry.texture.get(), nullptr, &from, &fromPitch) != 0)
+            return {entry.texture.get(), ink};
+        if (SDL_LockTexture(slot->texture.get(), nullptr, &to, &toPitch) != 0) {
+            SDL_UnlockTexture(entry.texture.get());
+            return {entry.texture.get(), ink};
+        }
+        // As the renderer tints a copy: each channel times the ink's, divided by 255.
+        const Uint32 colour = static_cast<Uint32>(ink.r) << 16 | static_cast<Uint32>(ink.g) << 8 | ink.b;
+        for (int y = 0; y < height; ++y) {
+            const auto* white =
+                reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(from) + y * fromPitch);
+            auto* inkedRow = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(to) + y * toPitch);
+            for (int x = 0; x < width; ++x) inkedRow[x] = ((white[x] >> 24) * ink.a / 255) << 24 | colour;
+        }
+        SDL_UnlockTexture(slot->texture.get());
+        SDL_UnlockTexture(entry.texture.get());
+        slot->ink = ink;
+    }
+    slot->usedAt = inkings_;
+    return {slot->texture.get(), Color::white()};
 }
 
 TextRasterizer::Raster TextRasterizer::lastRaster(const Text& owner) const {

@@ -635,9 +635,10 @@ void UiPainter::drawText(const Text& text, const UiFrame& frame) {
             const SDL_FRect target{std::round(corner.x), std::round(corner.y),
                                    ownSize ? raster.size.x : raster.size.x * drawn.x,
                                    ownSize ? raster.size.y : raster.size.y * drawn.y};
-            SDL_SetTextureColorMod(raster.texture, tone.r, tone.g, tone.b);
-            SDL_SetTextureAlphaMod(raster.texture, tone.a);
-            SDL_RenderCopyF(renderer_, raster.texture, nullptr, &target);
+            const TextRasterizer::Inked inked = texts_.inked(text, tone);
+            SDL_SetTextureColorMod(inked.texture, inked.tint.r, inked.tint.g, inked.tint.b);
+            SDL_SetTextureAlphaMod(inked.texture, inked.tint.a);
+            SDL_RenderCopyF(renderer_, inked.texture, nullptr, &target);
             return;
         }
         const Paint paint(tone, raster.texture, {at, size});

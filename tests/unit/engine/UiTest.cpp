@@ -267,6 +267,58 @@ TEST_F(UiFixture, TextIsRasterisedOnlyWhenWhatShapesItsPixelsChanges) {
     EXPECT_GT(lit, 5);
 }
 
+TEST_F(UiFixture, AnInkedTextAndItsShadowLandAsTheWhiteRasterTintedWould) {
+    engine.renderer().textures().loadFromBytes(
+        "under",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+        R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
+        R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+    auto under = UiFactory::image(*canvas, "Under", "under");
+    under.rect.place(Anchor::kTopLeft, {0, 0}, {900, 400});
+    under.part.setPreserveAspect(false);
+    constexpr Color kInk{200, 40, 90, 230};
+    auto label = UiFactory::text(*canvas, "Label", "Local Deals 15 % OFF", 60.0f, kInk, TextAlign::TopLeft);
+    label.rect.place(Anchor::kTopLeft, {200, -200}, {700, 100});
+    label.part.setShadow(true);
+    label.part.setWrap(false);
+
+    const SdlSurface inked = (draw(), engine.renderer().readPixels());
+    const TextRasterizer::Raster white = ui().textRasterizer().lastRaster(label.part);
+    ASSERT_NE(white.texture, nullptr);
+    // The same frame drawn with the white raster tinted by the renderer, as every renderer but the
+    // software one draws it.
+    label.object.setActive(false);
+    draw();
+    label.object.setActive(true);
+    const auto copyTinted = [&](float x, float y, Color tone) {
+        const SDL_FRect target{x, y, white.size.x, white.size.y};
+        SDL_SetTextureColorMod(white.texture, tone.r, tone.g, tone.b);
+        SDL_SetTextureAlphaMod(white.texture, tone.a);
+        SDL_RenderCopyF(engine.renderer().sdl(), white.texture, nullptr, &target);
+    };
+    copyTinted(std::round(200.0f + 1.5f), std::round(200.0f + 3.0f), {0, 0, 0, 126});  // 230 × 0.55
+    copyTinted(200.0f, 200.0f, kInk);
+    const SdlSurface tinted = engine.renderer().readPixels();
+
+    int most = 0;
+    int lit = 0;
+    for (int y = 190; y < 300; ++y) {
+        for (int x = 190; x < 900; ++x) {
+            const auto at = [y, x](const SdlSurface& pixels) {
+                return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                       y * pixels->pitch)[x];
+            };
+            for (int shift : {0, 8, 16})
+                most = std::max(
+                    most, std::abs(int((at(inked) >> shift) & 0xFF) - int((at(tinted) >> shift) & 0xFF)));
+            if ((at(inked) & 0xFFFFFF) == 0xC8285Au || ((at(inked) >> 16) & 0xFF) > 150) ++lit;
+        }
+    }
+    EXPECT_GT(lit, 100) << "the text shows in its ink";
+    // A tinted copy and a plain one blend through different paths, rounding apart by two levels at most.
+    EXPECT_LE(most, 2);
+}
+
 TEST_F(UiFixture, AShrinkingTextTooWideForItsRectIsDrawnSmallerInsideIt) {
     auto counter = UiFactory::text(*canvas, "GoldCoinsTxt", "1.234568E+07", 60.0f);
     counter.rect.place(Anchor::kCenter, {0, 0}, {200, 120});
