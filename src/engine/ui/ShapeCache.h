@@ -37,6 +37,7 @@ class ShapeCache {
         float outlineWidth = 0.0f;
         float shadowSize = 0.0f;
         Vec2 shadowOffset;
+        Vec2 subpixel;  ///< where in its first pixel a picture's rect starts, which decides how it is sampled
         Color color;
         Color outlineColor;
         Color shadowColor;

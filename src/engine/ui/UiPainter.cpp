@@ -440,15 +440,16 @@ bool UiPainter::copyKeptPicture(const Image& image, const UiFrame& frame, const 
     key.height = rect.size.y * unit;
     key.cornerRadius = style.cornerRadius * unit;
     key.color = color;
-
+    // Drawn at the same place within its first pixel, the picture is sampled as it would be on screen.
     const Vec2 topLeft = toScreen.apply({rect.min.x, rect.max().y});
-    const Vec2 origin{std::round(topLeft.x), std::round(topLeft.y)};
+    const Vec2 origin{std::floor(topLeft.x), std::floor(topLeft.y)};
+    key.subpixel = topLeft - origin;
     const ShapeCache::Entry* kept = shapes_->find(key);
     if (!kept) {
         if (!shapes_->settled(key) || !SDL_RenderTargetSupported(renderer_)) return false;
         constexpr int margin = 2;  // room for the soft edge
-        const int width = static_cast<int>(std::ceil(key.width)) + 2 * margin;
-        const int height = static_cast<int>(std::ceil(key.height)) + 2 * margin;
+        const int width = static_cast<int>(std::ceil(key.width + key.subpixel.x)) + 2 * margin;
+        const int height = static_cast<int>(std::ceil(key.height + key.subpixel.y)) + 2 * margin;
         SdlTexture texture(
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
         if (!texture) return false;
@@ -463,8 +464,8 @@ bool UiPainter::copyKeptPicture(const Image& image, const UiFrame& frame, const 
                             0.0f,
                             0.0f,
                             toScreen.d,
-                            static_cast<float>(margin) - toScreen.a * rect.min.x,
-                            static_cast<float>(margin) - toScreen.d * rect.max().y};
+                            static_cast<float>(margin) + key.subpixel.x - toScreen.a * rect.min.x,
+                            static_cast<float>(margin) + key.subpixel.y - toScreen.d * rect.max().y};
         drawShape(image, {rect, local}, rect, Paint(color, sprite->sdl(), rect));
         SDL_SetTextureBlendMode(sprite->sdl(), SDL_BLENDMODE_BLEND);
         SDL_SetRenderTarget(renderer_, target);
@@ -475,6 +476,13 @@ bool UiPainter::copyKeptPicture(const Image& image, const UiFrame& frame, const 
     return true;
 }
 
+bool UiPainter::occluded(const UiRect& screenRect) const {
+    if (!occluder_.owner) return false;
+    const UiRect& middle = occluder_.middle;
+    return screenRect.min.x >= middle.min.x && screenRect.min.y >= middle.min.y &&
+           screenRect.max().x <= middle.max().x && screenRect.max().y <= middle.max().y;
+}
+
 bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color color) {
     if (!upright(frame.toScreen)) return false;
     const Vec2 topLeft = frame.toScreen.apply({rect.min.x, rect.max().y});
@@ -483,6 +491,25 @@ bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color colo
                            std::round(bottomRight.x) - std::round(topLeft.x),
                            std::round(bottomRight.y) - std::round(topLeft.y)};
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    if (color.a < 255 && occluder_.owner) {
+        // Blending costs per pixel: the part under the opaque middle drawn later is left out, whole pixels
+        // of it, and the fill is drawn as the bands around it.
+        const UiRect& middle = occluder_.middle;
+        const float left = std::max(target.x, std::ceil(middle.min.x));
+        const float top = std::max(target.y, std::ceil(middle.min.y));
+        const float right = std::min(target.x + target.w, std::floor(middle.max().x));
+        const float bottom = std::min(target.y + target.h, std::floor(middle.max().y));
+        if (right > left && bottom > top) {
+            const SDL_FRect bands[4] = {{target.x, target.y, target.w, top - target.y},
+                                        {target.x, bottom, target.w, target.y + target.h - bottom},
+                                        {target.x, top, left - target.x, bottom - top},
+                                        {right, top, target.x + target.w - right, bottom - top}};
+            for (const SDL_FRect& band : bands) {
+                if (band.w > 0.0f && band.h > 0.0f) SDL_RenderFillRectF(renderer_, &band);
+            }
+            return true;
+        }
+    }
     // An opaque fill is a plain copy of its colour, far cheaper than blending every pixel.
     if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(renderer_, &target);

@@ -55,6 +55,17 @@ class UiPainter {
     /// canvas units from the line's left edge.
     std::vector<float> caretStops(const Text& style, std::string_view line);
 
+    /// An opaque middle of the element `owner`, drawn later in the frame, on screen. Until that element
+    /// is drawn, what lies under it cannot show: plain see-through fills are drawn around it.
+    struct Occluder {
+        const void* owner = nullptr;
+        UiRect middle;
+    };
+    void setOccluder(const Occluder& occluder) { occluder_ = occluder; }
+    const Occluder& occluder() const { return occluder_; }
+    /// Whether `screenRect` lies wholly under the occluder's middle.
+    bool occluded(const UiRect& screenRect) const;
+
     /// Limits drawing to `screenRect` (within any limit already set) until the matching `popClip`.
     void pushClip(const UiRect& screenRect);
     void popClip();
@@ -95,6 +106,7 @@ class UiPainter {
     TextureCache* sprites_;
     ShapeCache* shapes_;
     float canvasScale_ = 1.0f;
+    Occluder occluder_;
     std::unique_ptr<Buffers> buffers_;
 };
 

@@ -811,6 +811,50 @@ TEST_F(UiFixture, OpaquePanelsAreKeptLookingAsWhenDrawnOverWhatIsUnderThem) {
     ui().releaseRenderer();
 }
 
+TEST_F(UiFixture, WhatAnOpaquePanelHidesIsLeftOutWithoutASeam) {
+    engine.renderer().textures().loadFromBytes(
+        "under",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+        R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
+        R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+    auto under = UiFactory::image(*canvas, "Under", "under");
+    under.rect.stretch();
+    under.part.setPreserveAspect(false);
+    // One image wholly under the panel, one reaching out of it, then a see-through cover and the panel.
+    for (const auto& [name, at] :
+         {std::pair{"Hidden", Vec2{700, -400}}, std::pair{"Peeking", Vec2{150, -400}}}) {
+        auto image = UiFactory::image(*canvas, name, "under");
+        image.rect.place(Anchor::kTopLeft, at, {300, 200});
+    }
+    auto cover = UiFactory::panel(*canvas, "Cover", {6, 10, 22, 175}, 0.0f);
+    cover.rect.stretch();
+    cover.part.style().shadowSize = 0.0f;
+    cover.part.style().outlineWidth = 0.0f;
+    auto panel = UiFactory::panel(cover.object, "Panel", {240, 244, 250, 255}, 40.0f);
+    panel.rect.place(Anchor::kCenter, {0, 0}, {1200, 700});
+
+    // Drawn around the panel's middle, the frame is the one drawn whole under a panel a hair see-through.
+    frames(3);
+    const SdlSurface around = (draw(), engine.renderer().readPixels());
+    panel.part.setColor({240, 244, 250, 254});
+    frames(3);
+    const SdlSurface whole = (draw(), engine.renderer().readPixels());
+    int most = 0;
+    for (int y = 0; y < 1080; ++y) {
+        for (int x = 0; x < 1920; ++x) {
+            const auto at = [y, x](const SdlSurface& pixels) {
+                return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                       y * pixels->pitch)[x];
+            };
+            for (int shift : {0, 8, 16})
+                most = std::max(
+                    most, std::abs(int((at(around) >> shift) & 0xFF) - int((at(whole) >> shift) & 0xFF)));
+        }
+    }
+    EXPECT_LE(most, 2);
+    ui().releaseRenderer();
+}
+
 TEST_F(UiFixture, SlicedSpritesKeepTheirEdgesAndLoadedPicturesDrawByKey) {
     // Red, green and blue bands of 10 pixels; only the green middle may stretch.
     TempFolder art;
