@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/platform/DebugLog.h"
+#include "engine/render/DrawCalls.h"
 #include "engine/ui/TextDirection.h"
 #include "utf8/Utf8.h"
 
@@ -200,8 +201,8 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
         entry.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                               surface->w, surface->h));
         SdlSurface pixels(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!pixels || (entry.texture &&
-                        SDL_UpdateTexture(entry.texture.get(), nullptr, pixels->pixels, pixels->pitch) != 0))
+        if (!pixels || (entry.texture && !DrawCalls::updatePixels(entry.texture.get(), nullptr,
+                                                                  pixels->pixels, pixels->pitch)))
             entry.texture.reset();
     } else {
         entry.texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
@@ -246,30 +247,26 @@ TextRasterizer::Inked TextRasterizer::inked(const Text& owner, Color ink) {
         const int height = static_cast<int>(entry.size.y);
         if (!slot->texture) {
             slot->texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                  SDL_TEXTUREACCESS_STREAMING, width, height));
+                                                  SDL_TEXTUREACCESS_STATIC, width, height));
             if (!slot->texture) return {entry.texture.get(), ink};
             SDL_SetTextureBlendMode(slot->texture.get(), SDL_BLENDMODE_BLEND);
         }
         void* from = nullptr;
-        void* to = nullptr;
         int fromPitch = 0;
-        int toPitch = 0;
         if (SDL_LockTexture(entry.texture.get(), nullptr, &from, &fromPitch) != 0)
             return {entry.texture.get(), ink};
-        if (SDL_LockTexture(slot->texture.get(), nullptr, &to, &toPitch) != 0) {
-            SDL_UnlockTexture(entry.texture.get());
-            return {entry.texture.get(), ink};
-        }
         // As the renderer tints a copy: each channel times the ink's, divided by 255.
+        inkedPixels_.resize(static_cast<std::size_t>(width) * height);
         const Uint32 colour = static_cast<Uint32>(ink.r) << 16 | static_cast<Uint32>(ink.g) << 8 | ink.b;
         for (int y = 0; y < height; ++y) {
             const auto* white =
                 reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(from) + y * fromPitch);
-            auto* inkedRow = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(to) + y * toPitch);
+            Uint32* inkedRow = inkedPixels_.data() + static_cast<std::size_t>(y) * width;
             for (int x = 0; x < width; ++x) inkedRow[x] = ((white[x] >> 24) * ink.a / 255) << 24 | colour;
         }
-        SDL_UnlockTexture(slot->texture.get());
         SDL_UnlockTexture(entry.texture.get());
+        if (!DrawCalls::updatePixels(slot->texture.get(), nullptr, inkedPixels_.data(), width * 4))
+            return {entry.texture.get(), ink};
         slot->ink = ink;
     }
     slot->usedAt = inkings_;

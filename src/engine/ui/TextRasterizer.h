@@ -105,6 +105,7 @@ class TextRasterizer {
     bool software_ = false;  ///< whether `renderer_` is SDL's software renderer
     std::size_t rasterizations_ = 0;
     std::uint64_t inkings_ = 0;
+    std::vector<std::uint32_t> inkedPixels_;  ///< reused, so that inking allocates once it has grown
 };
 
 }  // namespace engine

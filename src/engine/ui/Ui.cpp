@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/render/DrawCalls.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -231,14 +232,15 @@ void Ui::findOccluder(const RectTransform& rect, const UiFrame& frame, int depth
     }
 }
 
-void Ui::draw(SDL_Renderer* renderer, TextureCache* sprites) {
+void Ui::draw(DrawCalls& draws, TextureCache* sprites) {
+    SDL_Renderer* renderer = draws.sdl();
     if (!renderer) return;
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) == 0) setScreenSize(width, height);
     shapes_->beginFrame(renderer);
-    if (!painter_ || painter_->renderer() != renderer)
-        painter_ = std::make_unique<UiPainter>(renderer, *texts_, sprites, shapes_.get());
+    if (!painter_ || &painter_->draws() != &draws)
+        painter_ = std::make_unique<UiPainter>(draws, *texts_, sprites, shapes_.get());
     UiPainter& painter = *painter_;
     painter.setSprites(sprites);
     painter.begin();
@@ -270,6 +272,8 @@ void Ui::draw(SDL_Renderer* renderer, TextureCache* sprites) {
 }
 
 std::size_t Ui::keptShapes() const { return shapes_->size(); }
+
+void Ui::renderTargetsLost() { shapes_->clear(); }
 
 void Ui::releaseRenderer() {
     painter_.reset();

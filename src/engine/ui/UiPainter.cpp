@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/render/DrawCalls.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ShapeCache.h"
@@ -172,8 +173,8 @@ SDL_Vertex vertexAt(const Affine2& toScreen, Vec2 local, Color color, SDL_Textur
 
 }  // namespace
 
-UiPainter::UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache* sprites, ShapeCache* shapes)
-    : renderer_(renderer),
+UiPainter::UiPainter(DrawCalls& draws, TextRasterizer& texts, TextureCache* sprites, ShapeCache* shapes)
+    : draws_(&draws),
       texts_(texts),
       sprites_(sprites),
       shapes_(shapes),
@@ -182,16 +183,17 @@ UiPainter::UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache
 UiPainter::~UiPainter() = default;
 
 void UiPainter::begin() {
-    SDL_GetRenderDrawBlendMode(renderer_, &buffers_->savedBlend);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    buffers_->hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    if (buffers_->hadClip) SDL_RenderGetClipRect(renderer_, &buffers_->savedClip);
+    SDL_Renderer* renderer = draws_->sdl();
+    SDL_GetRenderDrawBlendMode(renderer, &buffers_->savedBlend);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    buffers_->hadClip = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+    if (buffers_->hadClip) SDL_RenderGetClipRect(renderer, &buffers_->savedClip);
 }
 
 void UiPainter::end() {
     buffers_->clips.clear();
     applyClip();
-    SDL_SetRenderDrawBlendMode(renderer_, buffers_->savedBlend);
+    SDL_SetRenderDrawBlendMode(draws_->sdl(), buffers_->savedBlend);
 }
 
 bool UiPainter::clipOpen() const {
@@ -212,7 +214,7 @@ bool UiPainter::copyUpright(const Texture& texture, const UiFrame& frame, const 
         target.h = static_cast<float>(texture.height);
     }
     tintForDraw(texture, color);
-    SDL_RenderCopyF(renderer_, texture.sdl(), nullptr, &target);
+    draws_->copy(texture.sdl(), nullptr, &target);
     return true;
 }
 
@@ -369,16 +371,17 @@ bool UiPainter::copyKeptShape(const Image& image, const UiFrame& frame, Color co
                                 toScreen.d,
                                 static_cast<float>(margin) - toScreen.a * rect.min.x,
                                 static_cast<float>(margin) - toScreen.d * rect.max().y};
-            SDL_Renderer* screen = renderer_;
-            renderer_ = offscreen.get();
+            DrawCalls offscreenDraws(offscreen.get());
+            DrawCalls* screen = draws_;
+            draws_ = &offscreenDraws;
             drawShape(image, {rect, local}, rect, Paint(color));
-            SDL_RenderFlush(renderer_);
-            renderer_ = screen;
+            SDL_RenderFlush(offscreen.get());
+            draws_ = screen;
         } else {
             return false;
         }
         straightenAlpha(*pixels);
-        SdlTexture texture(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
+        SdlTexture texture(SDL_CreateTextureFromSurface(draws_->sdl(), pixels.get()));
         if (!texture) return false;
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         ShapeCache::Area core =
@@ -400,7 +403,7 @@ void UiPainter::copyKept(const ShapeCache::Entry& kept, Vec2 origin) {
         if (from.w <= 0 || from.h <= 0) return;
         const SDL_FRect to{left + static_cast<float>(from.x), top + static_cast<float>(from.y),
                            static_cast<float>(from.w), static_cast<float>(from.h)};
-        SDL_RenderCopyF(renderer_, texture, &from, &to);
+        draws_->copy(texture, &from, &to);
     };
     const ShapeCache::Area& core = kept.core;
     if (core.width <= 0 || core.height <= 0) {
@@ -411,10 +414,11 @@ void UiPainter::copyKept(const ShapeCache::Entry& kept, Vec2 origin) {
     const SDL_FRect middle{left + static_cast<float>(core.x), top + static_cast<float>(core.y),
                            static_cast<float>(core.width), static_cast<float>(core.height)};
     const Color color = kept.coreColor;
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRectF(renderer_, &middle);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_Renderer* renderer = draws_->sdl();
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    draws_->fillRect(&middle);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     const int right = core.x + core.width;
     const int bottom = core.y + core.height;
     copy({0, 0, kept.width, core.y});
@@ -446,17 +450,18 @@ bool UiPainter::copyKeptPicture(const Image& image, const UiFrame& frame, const 
     key.subpixel = topLeft - origin;
     const ShapeCache::Entry* kept = shapes_->find(key);
     if (!kept) {
-        if (!shapes_->settled(key) || !SDL_RenderTargetSupported(renderer_)) return false;
+        SDL_Renderer* renderer = draws_->sdl();
+        if (!shapes_->settled(key) || !SDL_RenderTargetSupported(renderer)) return false;
         constexpr int margin = 2;  // room for the soft edge
         const int width = static_cast<int>(std::ceil(key.width + key.subpixel.x)) + 2 * margin;
         const int height = static_cast<int>(std::ceil(key.height + key.subpixel.y)) + 2 * margin;
         SdlTexture texture(
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
         if (!texture) return false;
-        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-        if (SDL_SetRenderTarget(renderer_, texture.get()) != 0) return false;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
+        SDL_Texture* target = draws_->target();
+        if (!draws_->setTarget(texture.get())) return false;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        draws_->clear();
         // Drawn without blending onto nothing, the texture holds the picture's colours and the shape's
         // soft edge as the alpha they would have been blended with: copied blended, it lands as drawn.
         SDL_SetTextureBlendMode(sprite->sdl(), SDL_BLENDMODE_NONE);
@@ -468,7 +473,7 @@ bool UiPainter::copyKeptPicture(const Image& image, const UiFrame& frame, const 
                             static_cast<float>(margin) + key.subpixel.y - toScreen.d * rect.max().y};
         drawShape(image, {rect, local}, rect, Paint(color, sprite->sdl(), rect));
         SDL_SetTextureBlendMode(sprite->sdl(), SDL_BLENDMODE_BLEND);
-        SDL_SetRenderTarget(renderer_, target);
+        draws_->setTarget(target);
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         kept = &shapes_->keep(key, std::move(texture), width, height, margin, sprite, {}, {});
     }
@@ -490,7 +495,8 @@ bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color colo
     const SDL_FRect target{std::round(topLeft.x), std::round(topLeft.y),
                            std::round(bottomRight.x) - std::round(topLeft.x),
                            std::round(bottomRight.y) - std::round(topLeft.y)};
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_Renderer* renderer = draws_->sdl();
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
     if (color.a < 255 && occluder_.owner) {
         // Blending costs per pixel: the part under the opaque middle drawn later is left out, whole pixels
         // of it, and the fill is drawn as the bands around it.
@@ -505,15 +511,15 @@ bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color colo
                                         {target.x, top, left - target.x, bottom - top},
                                         {right, top, target.x + target.w - right, bottom - top}};
             for (const SDL_FRect& band : bands) {
-                if (band.w > 0.0f && band.h > 0.0f) SDL_RenderFillRectF(renderer_, &band);
+                if (band.w > 0.0f && band.h > 0.0f) draws_->fillRect(&band);
             }
             return true;
         }
     }
     // An opaque fill is a plain copy of its colour, far cheaper than blending every pixel.
-    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRectF(renderer_, &target);
-    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    draws_->fillRect(&target);
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return true;
 }
 
@@ -545,14 +551,15 @@ bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const T
     key.sliceBottom = static_cast<float>(ys[2]);
     const ShapeCache::Entry* kept = shapes_->find(key);
     if (!kept) {
-        if (!shapes_->settled(key) || !SDL_RenderTargetSupported(renderer_)) return false;
+        SDL_Renderer* renderer = draws_->sdl();
+        if (!shapes_->settled(key) || !SDL_RenderTargetSupported(renderer)) return false;
         SdlTexture texture(
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
         if (!texture) return false;
-        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-        if (SDL_SetRenderTarget(renderer_, texture.get()) != 0) return false;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
+        SDL_Texture* target = draws_->target();
+        if (!draws_->setTarget(texture.get())) return false;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        draws_->clear();
         // The patches do not overlap: copied without blending, they keep the picture's own alpha.
         SDL_SetTextureBlendMode(sprite.sdl(), SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(sprite.sdl(), 255, 255, 255);
@@ -576,11 +583,10 @@ bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const T
                 const SDL_FRect to{static_cast<float>(xs[column]), static_cast<float>(ys[row]),
                                    static_cast<float>(xs[column + 1] - xs[column]),
                                    static_cast<float>(ys[row + 1] - ys[row])};
-                if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0)
-                    SDL_RenderCopyF(renderer_, sprite.sdl(), &from, &to);
+                if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) draws_->copy(sprite.sdl(), &from, &to);
             }
         }
-        SDL_SetRenderTarget(renderer_, target);
+        draws_->setTarget(target);
         SDL_SetTextureBlendMode(sprite.sdl(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         kept = &shapes_->keep(key, std::move(texture), width, height, 0, picture, {}, {});
@@ -590,7 +596,7 @@ bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const T
                            static_cast<float>(height)};
     SDL_SetTextureColorMod(kept->texture.get(), color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(kept->texture.get(), color.a);
-    SDL_RenderCopyF(renderer_, kept->texture.get(), nullptr, &target);
+    draws_->copy(kept->texture.get(), nullptr, &target);
     return true;
 }
 
@@ -640,7 +646,7 @@ void UiPainter::drawText(const Text& text, const UiFrame& frame) {
         layout.fitWidth = std::max(1, static_cast<int>(frame.rect.size.x * canvasScale_));
     if (text.shrinkToFit() && text.wrap())
         layout.fitHeight = std::max(1, static_cast<int>(frame.rect.size.y * canvasScale_));
-    const TextRasterizer::Raster raster = texts_.rasterFor(text, renderer_, layout);
+    const TextRasterizer::Raster raster = texts_.rasterFor(text, draws_->sdl(), layout);
     if (!raster.texture) return;
 
     const Vec2 size = raster.size / canvasScale_;
@@ -665,7 +671,7 @@ void UiPainter::drawText(const Text& text, const UiFrame& frame) {
             const TextRasterizer::Inked inked = texts_.inked(text, tone);
             SDL_SetTextureColorMod(inked.texture, inked.tint.r, inked.tint.g, inked.tint.b);
             SDL_SetTextureAlphaMod(inked.texture, inked.tint.a);
-            SDL_RenderCopyF(renderer_, inked.texture, nullptr, &target);
+            draws_->copy(inked.texture, nullptr, &target);
             return;
         }
         const Paint paint(tone, raster.texture, {at, size});
@@ -737,10 +743,10 @@ void UiPainter::popClip() {
 
 void UiPainter::applyClip() {
     if (buffers_->clips.empty()) {
-        SDL_RenderSetClipRect(renderer_, buffers_->hadClip ? &buffers_->savedClip : nullptr);
+        SDL_RenderSetClipRect(draws_->sdl(), buffers_->hadClip ? &buffers_->savedClip : nullptr);
     } else if (clipOpen()) {
         // An empty rectangle would switch clipping off in SDL; drawing is skipped instead (clipOpen).
-        SDL_RenderSetClipRect(renderer_, &buffers_->clips.back());
+        SDL_RenderSetClipRect(draws_->sdl(), &buffers_->clips.back());
     }
 }
 
@@ -803,9 +809,8 @@ void UiPainter::emitBand(const ShapeOutline& outline, const Affine2& toScreen, C
 
 void UiPainter::flush(SDL_Texture* texture) {
     if (!buffers_->indices.empty()) {
-        SDL_RenderGeometry(renderer_, texture, buffers_->vertices.data(),
-                           static_cast<int>(buffers_->vertices.size()), buffers_->indices.data(),
-                           static_cast<int>(buffers_->indices.size()));
+        draws_->geometry(texture, buffers_->vertices.data(), static_cast<int>(buffers_->vertices.size()),
+                         buffers_->indices.data(), static_cast<int>(buffers_->indices.size()));
     }
     buffers_->vertices.clear();
     buffers_->indices.clear();
