@@ -2,8 +2,9 @@
 // of its own (Xvfb), presenting at 60 Hz, against a bare SDL program that opens the same window the same
 // way and copies one full-screen texture a frame. Both run side by side in one run, the bare program
 // measured again right before each screen; each reads its own processor time over the same span.
-// - processor time, percent of one core, and frames a second, for the home menu, the shop, the
-//   leaderboard, play, and the game over with the ad panel;
+// - processor time, percent of one core, frames run a second and frames shown a second (the game leaves
+//   out a frame whose picture is on screen already), for the home menu, the shop, the leaderboard, play,
+//   and the game over with the ad panel;
 // - exec to the first frame shown, at the first start and at restarts (which find the pictures' rasters
 //   kept on disk), and the peak resident memory after every screen.
 //
@@ -222,14 +223,26 @@ class BareWindow {
 
 struct Figures {
     double cpuPercent = 0.0;
-    double fps = 0.0;
+    double fps = 0.0;  ///< frames run a second
+    /// Frames a second that showed a new picture: the game leaves out a frame that would show the picture
+    /// on screen already; the bare program shows every frame.
+    double shownFps = 0.0;
 };
 
 Figures figuresOf(const Json& measured) {
     const double wall = measured.value("wall_seconds", 0.0);
     if (wall <= 0.0) return {};
-    return {100.0 * measured.value("cpu_seconds", 0.0) / wall, measured.value("frames", 0.0) / wall};
+    const double frames = measured.value("frames", 0.0);
+    return {100.0 * measured.value("cpu_seconds", 0.0) / wall, frames / wall,
+            measured.value("presented", frames) / wall};
 }
+
+/// One screen's figures, for the summary.
+struct ScreenFigures {
+    std::string name;
+    Figures game;
+    Figures bare;
+};
 
 /// The X server, the development server, and the bare program, shared by every screen of the run.
 struct Stage {
@@ -243,6 +256,7 @@ struct Stage {
     double gamePeak = 0.0;
     std::vector<double> gameExecToFirstFrame;
     std::vector<double> gameExecToSecondFrame;
+    std::vector<ScreenFigures> screens;
 
     Stage() {
         setenv("DISPLAY", display.name().c_str(), 1);
@@ -288,16 +302,18 @@ struct Stage {
     }
 
     /// The bare program's frames, then the game's, over the same span; the figures on `state`.
-    void measure(benchmark::State& state, DrivenGame& game) {
+    void measure(benchmark::State& state, const char* screenName, DrivenGame& game) {
         const Figures bareFigures = figuresOf(bare->measure(kMeasuredSeconds));
         bareCpu.push_back(bareFigures.cpuPercent);
         const Figures ours =
             figuresOf(game.ok({{"cmd", "step"}, {"seconds", kMeasuredSeconds}, {"paced", true}}));
         state.counters["cpu_pct"] = ours.cpuPercent;
         state.counters["fps"] = ours.fps;
+        state.counters["shown_fps"] = ours.shownFps;
         state.counters["bare_cpu_pct"] = bareFigures.cpuPercent;
         state.counters["bare_fps"] = bareFigures.fps;
         state.counters["x_bare"] = bareFigures.cpuPercent > 0 ? ours.cpuPercent / bareFigures.cpuPercent : 0;
+        screens.push_back({screenName, ours, bareFigures});
     }
 
   private:
@@ -313,7 +329,7 @@ Stage& theStage() {
 
 /// Runs `reach` to bring the game to a screen, then measures it.
 template <typename Reach>
-void screen(benchmark::State& state, Reach reach) {
+void screen(benchmark::State& state, const char* name, Reach reach) {
     Stage& stage = theStage();
     for (auto _ : state) {
         auto game = stage.launch();
@@ -321,7 +337,7 @@ void screen(benchmark::State& state, Reach reach) {
             state.SkipWithError("the screen was not reached");
             break;
         }
-        stage.measure(state, *game);
+        stage.measure(state, name, *game);
         state.SetIterationTime(kMeasuredSeconds);
         game->ok({{"cmd", "step"}, {"frames", 1}});
         const double peak = peakMegabytes(game->pid());
@@ -331,11 +347,11 @@ void screen(benchmark::State& state, Reach reach) {
 }
 
 void HomeMenu(benchmark::State& state) {
-    screen(state, [](Stage&, DrivenGame&) { return true; });
+    screen(state, "home menu", [](Stage&, DrivenGame&) { return true; });
 }
 
 void Shop(benchmark::State& state) {
-    screen(state, [](Stage&, DrivenGame& game) {
+    screen(state, "shop", [](Stage&, DrivenGame& game) {
         game.ok({{"cmd", "tap"}, {"name", "StoreBtn"}});
         const bool shown =
             Stage::until(game, {{"all", {{{"visible", "PlayerSelectionUI"}}, {{"net_idle", true}}}}}, 5.0);
@@ -345,7 +361,7 @@ void Shop(benchmark::State& state) {
 }
 
 void Leaderboard(benchmark::State& state) {
-    screen(state, [](Stage&, DrivenGame& game) {
+    screen(state, "leaderboard", [](Stage&, DrivenGame& game) {
         game.ok({{"cmd", "tap"}, {"name", "LeaderboardBtn"}});
         const bool shown = Stage::until(game, {{"visible", "LeaderboardUI"}}, 5.0);
         Stage::settle(game, 1.0);
@@ -359,7 +375,7 @@ bool startPractice(DrivenGame& game) {
 }
 
 void Play(benchmark::State& state) {
-    screen(state, [](Stage&, DrivenGame& game) {
+    screen(state, "play", [](Stage&, DrivenGame& game) {
         if (!startPractice(game)) return false;
         // High up and rising, so that the ball is still in play when the measured span ends.
         game.ok({{"cmd", "set"}, {"name", "Balls[0]"}, {"position", {0.0, 4.0}}, {"velocity", {0.0, 6.0}}});
@@ -368,7 +384,7 @@ void Play(benchmark::State& state) {
 }
 
 void GameOverWithAds(benchmark::State& state) {
-    screen(state, [](Stage&, DrivenGame& game) {
+    screen(state, "game over with the ad panel", [](Stage&, DrivenGame& game) {
         if (!startPractice(game) || !Stage::until(game, {{"visible", "adObj"}}, 40.0)) return false;
         Stage::settle(game, 1.0);
         return true;
@@ -442,6 +458,14 @@ int main(int argc, char** argv) {
         }
         std::printf("game: peak %.0f MB (%.2fx bare)\n", stage->gamePeak,
                     stage->gamePeak / stage->bare->peak());
+        for (const ScreenFigures& screen : stage->screens) {
+            std::printf(
+                "%s: %.1f%% of a core, %.2fx bare (%.1f%%); %.1f frames run a second, %.1f shown (bare %.1f "
+                "shown)\n",
+                screen.name.c_str(), screen.game.cpuPercent,
+                screen.bare.cpuPercent > 0 ? screen.game.cpuPercent / screen.bare.cpuPercent : 0.0,
+                screen.bare.cpuPercent, screen.game.fps, screen.game.shownFps, screen.bare.shownFps);
+        }
         BareWindow plain;
         plain.measure(0.5);
         std::printf("bare program without the game's layers: peak %.0f MB (game %.2fx)\n", plain.peak(),

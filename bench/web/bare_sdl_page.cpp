@@ -1,12 +1,26 @@
 // The bare SDL page the browser version's start-up is measured against: SDL's window and renderer at the
-// page's size, one frame cleared and shown, built with the same compiler, options and libraries.
+// page's size, one frame cleared and shown, built with the same compiler, options and libraries. It picks
+// its renderer as the game does: SDL's software one where WebGL would be drawn on the processor, its
+// window then sized in the screen's pixels.
 #include <SDL.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
 
 namespace {
 
 SDL_Renderer* renderer = nullptr;
 bool shown = false;
+
+EM_JS(int, webGlOnProcessor, (), {
+    const gl = document.createElement("canvas").getContext("webgl");
+    const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+    const lose = gl && gl.getExtension("WEBGL_lose_context");
+    if (lose) lose.loseContext();
+    return / llvmpipe | softpipe | Software Rasterizer | SWR | SwiftShader /.test(name) ? 1 : 0;
+});
 
 void frame() {
     SDL_SetRenderDrawColor(renderer, 27, 94, 32, 255);
@@ -24,9 +38,17 @@ int main(int, char**) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     const int width = EM_ASM_INT({ return innerWidth; });
     const int height = EM_ASM_INT({ return innerHeight; });
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    const bool software = webGlOnProcessor() != 0;
+    SDL_Window* window =
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                         SDL_WINDOW_RESIZABLE | (software ? 0 : SDL_WINDOW_ALLOW_HIGHDPI));
+    if (software) {
+        const double ratio = emscripten_get_device_pixel_ratio();
+        SDL_SetWindowSize(window, static_cast<int>(std::lround(width * ratio)),
+                          static_cast<int>(std::lround(height * ratio)));
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    renderer = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
     if (!renderer) return 1;
     emscripten_set_main_loop(frame, 0, false);
     return 0;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,14 @@ bool acceptsGzip(const httplib::Request& request) {
     return request.get_header_value("Accept-Encoding").find("gzip") != std::string::npos;
 }
 
+void sendAsItIs(httplib::Response& response, std::string body, const std::string& type) {
+    const auto kept = std::make_shared<const std::string>(std::move(body));
+    response.set_content_provider(kept->size(), type,
+                                  [kept](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                      return sink.write(kept->data() + offset, length);
+                                  });
+}
+
 }  // namespace
 
 void PlayFiles::install(httplib::Server& server, const std::filesystem::path& folder) {
@@ -79,7 +88,9 @@ void PlayFiles::install(httplib::Server& server, const std::filesystem::path& fo
             response.status = 304;
             return;
         }
-        // The build keeps a gzip copy of its largest files, which the server cannot compress on its own.
+        // The build keeps a gzip copy of every file that compresses. Compressing here for each answer would
+        // cost more than the transfer saves (half a second for the game's script at the strongest setting),
+        // and an answer of known length goes out as it is.
         std::optional<std::string> body;
         if (acceptsGzip(request) && (body = contents(folder / (name + ".gz"))))
             response.set_header("Content-Encoding", "gzip");
@@ -89,7 +100,7 @@ void PlayFiles::install(httplib::Server& server, const std::filesystem::path& fo
             response.status = 404;
             return;
         }
-        response.set_content(*body, type->second);
+        sendAsItIs(response, std::move(*body), type->second);
     });
 }
 

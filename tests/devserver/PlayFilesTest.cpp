@@ -19,6 +19,8 @@ class PlayFiles : public ::testing::Test {
         write(folder / "index.html", "<!doctype html>page");
         write(folder / "keepup.wasm", "plain wasm");
         write(folder / "keepup.wasm.gz", "gzip of wasm");
+        write(folder / "keepup.js", "plain script");
+        write(folder / "keepup.js.gz", "gzip of script");
         write(folder / "notes.txt", "not a page file");
         write(folder.path().parent_path() / "outside.html", "");
         return folder.path();
@@ -28,7 +30,7 @@ class PlayFiles : public ::testing::Test {
         httplib::Client client("127.0.0.1", server.port());
         client.set_decompress(false);
         httplib::Headers headers;
-        if (gzip) headers.emplace("Accept-Encoding", "gzip, deflate");
+        if (gzip) headers.emplace("Accept-Encoding", "gzip, deflate, br");
         if (!knownTag.empty()) headers.emplace("If-None-Match", knownTag);
         return client.Get(path, headers);
     }
@@ -54,6 +56,18 @@ TEST_F(PlayFiles, ThePageIsServedWithItsTypesAndTheGzipCopyGoesOnlyToBrowsersTha
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->body, "plain wasm");
     EXPECT_FALSE(plain->has_header("Content-Encoding"));
+
+    // Text goes out as the build's copy or as it is, never compressed again on the way.
+    const auto script = fetch("/play/keepup.js", true);
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->body, "gzip of script");
+    EXPECT_EQ(script->get_header_value_count("Content-Encoding"), 1U);
+    EXPECT_EQ(script->get_header_value("Content-Encoding"), "gzip");
+    EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript");
+    const auto uncopied = fetch("/play/", true);
+    ASSERT_TRUE(uncopied);
+    EXPECT_EQ(uncopied->body, "<!doctype html>page");
+    EXPECT_FALSE(uncopied->has_header("Content-Encoding"));
 
     EXPECT_EQ(fetch("/play", false)->get_header_value("Location"), "/play/");
 
