@@ -58,12 +58,14 @@ struct BenchApp {
     BenchApp& operator=(const BenchApp&) = delete;
 };
 
-/// The app's drawing of one frame: the world, then the interface, flushed so that the pixels are drawn.
+/// The app's drawing of one frame: the world, then the interface, drawn whether or not it is the picture of
+/// the frame before, and flushed so that the pixels are drawn.
 void drawFrame(engine::Engine& engine) {
     engine::Renderer& renderer = engine.renderer();
     renderer.beginFrame();
     if (!engine.ui().hidesWorld()) renderer.renderWorld();
-    engine.ui().draw(renderer.sdl(), &renderer.textures());
+    engine.ui().draw(renderer.draws(), &renderer.textures());
+    renderer.drawPending();
     SDL_RenderFlush(renderer.sdl());
 }
 

@@ -72,6 +72,7 @@ struct WorldFrame {
     void frame() {
         engine.renderer().beginFrame();
         engine.renderer().renderWorld();
+        engine.renderer().drawPending();
         SDL_RenderFlush(engine.renderer().sdl());
     }
 };

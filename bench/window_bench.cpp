@@ -2,8 +2,9 @@
 // of its own (Xvfb), presenting at 60 Hz, against a bare SDL program that opens the same window the same
 // way and copies one full-screen texture a frame. Both run side by side in one run, the bare program
 // measured again right before each screen; each reads its own processor time over the same span.
-// - processor time, percent of one core, and frames a second, for the home menu, the shop, the
-//   leaderboard, play, and the game over with the ad panel;
+// - processor time, percent of one core, frames run a second and frames shown a second (the game leaves
+//   out a frame whose picture is on screen already), for the home menu, the shop, the leaderboard, play,
+//   and the game over with the ad panel;
 // - exec to the first frame shown, at the first start and at restarts (which find the pictures' rasters
 //   kept on disk), and the peak resident memory after every screen.
 //
@@ -45,6 +46,7 @@ using Json = nlohmann::json;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr double kMeasuredSeconds = 3.0;
+constexpr int kBareLaunches = 5;
 /// The size the home scene's stadium is rasterised at to cover a 1280 × 720 window.
 constexpr int kBackgroundWidth = 1728;
 constexpr int kBackgroundHeight = 972;
@@ -221,14 +223,26 @@ class BareWindow {
 
 struct Figures {
     double cpuPercent = 0.0;
-    double fps = 0.0;
+    double fps = 0.0;  ///< frames run a second
+    /// Frames a second that showed a new picture: the game leaves out a frame that would show the picture
+    /// on screen already; the bare program shows every frame.
+    double shownFps = 0.0;
 };
 
 Figures figuresOf(const Json& measured) {
     const double wall = measured.value("wall_seconds", 0.0);
     if (wall <= 0.0) return {};
-    return {100.0 * measured.value("cpu_seconds", 0.0) / wall, measured.value("frames", 0.0) / wall};
+    const double frames = measured.value("frames", 0.0);
+    return {100.0 * measured.value("cpu_seconds", 0.0) / wall, frames / wall,
+            measured.value("presented", frames) / wall};
 }
+
+/// One screen's figures, for the summary.
+struct ScreenFigures {
+    std::string name;
+    Figures game;
+    Figures bare;
+};
 
 /// The X server, the development server, and the bare program, shared by every screen of the run.
 struct Stage {
@@ -241,6 +255,8 @@ struct Stage {
     TempFolder dataFolder;
     double gamePeak = 0.0;
     std::vector<double> gameExecToFirstFrame;
+    std::vector<double> gameExecToSecondFrame;
+    std::vector<ScreenFigures> screens;
 
     Stage() {
         setenv("DISPLAY", display.name().c_str(), 1);
@@ -269,9 +285,12 @@ struct Stage {
                     {"access_token", token},
                     {"coin_balance", "0.000"},
                     {"attempts_left", "0"}}}});
-        // The first frame is skipped while its scene starts; the second is shown.
-        game->ok({{"cmd", "step"}, {"frames", 2}});
+        // The home scene is built before the first frame, which is shown; the second is timed too, as it
+        // keeps the interface's still shapes.
+        game->ok({{"cmd", "step"}, {"frames", 1}});
         gameExecToFirstFrame.push_back(monotonicSeconds() - spawnedAt);
+        game->ok({{"cmd", "step"}, {"frames", 1}});
+        gameExecToSecondFrame.push_back(monotonicSeconds() - spawnedAt);
         settle(*game, 3.0);
         return game;
     }
@@ -283,16 +302,18 @@ struct Stage {
     }
 
     /// The bare program's frames, then the game's, over the same span; the figures on `state`.
-    void measure(benchmark::State& state, DrivenGame& game) {
+    void measure(benchmark::State& state, const char* screenName, DrivenGame& game) {
         const Figures bareFigures = figuresOf(bare->measure(kMeasuredSeconds));
         bareCpu.push_back(bareFigures.cpuPercent);
         const Figures ours =
             figuresOf(game.ok({{"cmd", "step"}, {"seconds", kMeasuredSeconds}, {"paced", true}}));
         state.counters["cpu_pct"] = ours.cpuPercent;
         state.counters["fps"] = ours.fps;
+        state.counters["shown_fps"] = ours.shownFps;
         state.counters["bare_cpu_pct"] = bareFigures.cpuPercent;
         state.counters["bare_fps"] = bareFigures.fps;
         state.counters["x_bare"] = bareFigures.cpuPercent > 0 ? ours.cpuPercent / bareFigures.cpuPercent : 0;
+        screens.push_back({screenName, ours, bareFigures});
     }
 
   private:
@@ -308,7 +329,7 @@ Stage& theStage() {
 
 /// Runs `reach` to bring the game to a screen, then measures it.
 template <typename Reach>
-void screen(benchmark::State& state, Reach reach) {
+void screen(benchmark::State& state, const char* name, Reach reach) {
     Stage& stage = theStage();
     for (auto _ : state) {
         auto game = stage.launch();
@@ -316,7 +337,7 @@ void screen(benchmark::State& state, Reach reach) {
             state.SkipWithError("the screen was not reached");
             break;
         }
-        stage.measure(state, *game);
+        stage.measure(state, name, *game);
         state.SetIterationTime(kMeasuredSeconds);
         game->ok({{"cmd", "step"}, {"frames", 1}});
         const double peak = peakMegabytes(game->pid());
@@ -326,11 +347,11 @@ void screen(benchmark::State& state, Reach reach) {
 }
 
 void HomeMenu(benchmark::State& state) {
-    screen(state, [](Stage&, DrivenGame&) { return true; });
+    screen(state, "home menu", [](Stage&, DrivenGame&) { return true; });
 }
 
 void Shop(benchmark::State& state) {
-    screen(state, [](Stage&, DrivenGame& game) {
+    screen(state, "shop", [](Stage&, DrivenGame& game) {
         game.ok({{"cmd", "tap"}, {"name", "StoreBtn"}});
         const bool shown =
             Stage::until(game, {{"all", {{{"visible", "PlayerSelectionUI"}}, {{"net_idle", true}}}}}, 5.0);
@@ -340,7 +361,7 @@ void Shop(benchmark::State& state) {
 }
 
 void Leaderboard(benchmark::State& state) {
-    screen(state, [](Stage&, DrivenGame& game) {
+    screen(state, "leaderboard", [](Stage&, DrivenGame& game) {
         game.ok({{"cmd", "tap"}, {"name", "LeaderboardBtn"}});
         const bool shown = Stage::until(game, {{"visible", "LeaderboardUI"}}, 5.0);
         Stage::settle(game, 1.0);
@@ -354,7 +375,7 @@ bool startPractice(DrivenGame& game) {
 }
 
 void Play(benchmark::State& state) {
-    screen(state, [](Stage&, DrivenGame& game) {
+    screen(state, "play", [](Stage&, DrivenGame& game) {
         if (!startPractice(game)) return false;
         // High up and rising, so that the ball is still in play when the measured span ends.
         game.ok({{"cmd", "set"}, {"name", "Balls[0]"}, {"position", {0.0, 4.0}}, {"velocity", {0.0, 6.0}}});
@@ -363,7 +384,7 @@ void Play(benchmark::State& state) {
 }
 
 void GameOverWithAds(benchmark::State& state) {
-    screen(state, [](Stage&, DrivenGame& game) {
+    screen(state, "game over with the ad panel", [](Stage&, DrivenGame& game) {
         if (!startPractice(game) || !Stage::until(game, {{"visible", "adObj"}}, 40.0)) return false;
         Stage::settle(game, 1.0);
         return true;
@@ -409,21 +430,42 @@ int main(int argc, char** argv) {
     if (const Stage* stage = ranStage.get(); stage && !stage->gameExecToFirstFrame.empty()) {
         std::vector<double> bare = stage->bareCpu;
         std::sort(bare.begin(), bare.end());
+        // One launch's start-up varies by half on a busy machine, so the bare program is started a few
+        // times more and the ratios are taken against the median.
+        std::vector<double> bareStarts{stage->bare->execToFirstFrame};
+        for (int launch = 1; launch < kBareLaunches; ++launch)
+            bareStarts.push_back(BareWindow().execToFirstFrame);
+        std::sort(bareStarts.begin(), bareStarts.end());
+        const double bareStart = bareStarts[bareStarts.size() / 2];
         std::printf(
-            "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms, peak %.0f MB "
-            "holding "
-            "the game's layers\n",
-            bare[bare.size() / 2], bare.size(), 1000.0 * stage->bare->execToFirstFrame, stage->bare->peak());
-        const std::vector<double>& starts = stage->gameExecToFirstFrame;
-        const double bareStart = stage->bare->execToFirstFrame;
-        std::vector<double> restarts(starts.begin() + 1, starts.end());
-        std::sort(restarts.begin(), restarts.end());
-        const double restart = restarts.empty() ? 0.0 : restarts[restarts.size() / 2];
-        std::printf(
-            "game: exec to first frame %.0f ms at the first start (%.2fx bare), %.0f ms on a restart (%.2fx "
-            "bare, median of %zu), peak %.0f MB (%.2fx bare)\n",
-            1000.0 * starts[0], starts[0] / bareStart, 1000.0 * restart, restart / bareStart, restarts.size(),
-            stage->gamePeak, stage->gamePeak / stage->bare->peak());
+            "bare program: %.1f%% of a core (median of %zu), exec to first frame %.0f ms (median of %zu "
+            "launches, %.0f-%.0f), peak %.0f MB holding the game's layers\n",
+            bare[bare.size() / 2], bare.size(), 1000.0 * bareStart, bareStarts.size(),
+            1000.0 * bareStarts.front(), 1000.0 * bareStarts.back(), stage->bare->peak());
+        const auto restartMedian = [](const std::vector<double>& starts) {
+            std::vector<double> restarts(starts.begin() + 1, starts.end());
+            std::sort(restarts.begin(), restarts.end());
+            return restarts.empty() ? 0.0 : restarts[restarts.size() / 2];
+        };
+        for (const auto& [which, starts] : {std::pair{"first", &stage->gameExecToFirstFrame},
+                                            std::pair{"second", &stage->gameExecToSecondFrame}}) {
+            const double restart = restartMedian(*starts);
+            std::printf(
+                "game: exec to %s frame %.0f ms at the first start (%.2fx bare), %.0f ms on a restart (%.2fx "
+                "bare, median of %zu)\n",
+                which, 1000.0 * starts->front(), starts->front() / bareStart, 1000.0 * restart,
+                restart / bareStart, starts->size() - 1);
+        }
+        std::printf("game: peak %.0f MB (%.2fx bare)\n", stage->gamePeak,
+                    stage->gamePeak / stage->bare->peak());
+        for (const ScreenFigures& screen : stage->screens) {
+            std::printf(
+                "%s: %.1f%% of a core, %.2fx bare (%.1f%%); %.1f frames run a second, %.1f shown (bare %.1f "
+                "shown)\n",
+                screen.name.c_str(), screen.game.cpuPercent,
+                screen.bare.cpuPercent > 0 ? screen.game.cpuPercent / screen.bare.cpuPercent : 0.0,
+                screen.bare.cpuPercent, screen.game.fps, screen.game.shownFps, screen.bare.shownFps);
+        }
         BareWindow plain;
         plain.measure(0.5);
         std::printf("bare program without the game's layers: peak %.0f MB (game %.2fx)\n", plain.peak(),

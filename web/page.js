@@ -71,39 +71,82 @@
     if (!document.hidden && wantAwake) keepAwake(true);
   });
 
-  // The first touch asks for full screen in landscape where the browser allows it.
-  let screenAsked = false;
+  // Browsers start sound and grant full screen only from what they count as the person's own gesture: a
+  // finger lifted (not put down, which is all SDL's own resume of the sound listens to on a phone) or a
+  // key. The first such touch asks for full screen in landscape where the browser allows it; once the
+  // page has been full screen, leaving it is the person's choice.
+  let screenTaken = false;
+  document.addEventListener("fullscreenchange", () => { screenTaken ||= !!document.fullscreenElement; });
   function askForScreen() {
-    if (screenAsked || navigator.webdriver) return;
-    screenAsked = true;
     const root = document.documentElement;
-    if (!root.requestFullscreen) return;
+    if (screenTaken || document.fullscreenElement || !root.requestFullscreen) return;
     root.requestFullscreen({ navigationUI: "hide" })
       .then(() => screen.orientation && screen.orientation.lock ? screen.orientation.lock("landscape") : null)
       .catch(() => {});
   }
-  window.addEventListener("pointerdown", askForScreen, { capture: true });
-
-  // A focused input is what makes a phone show its keyboard. Its text goes to the game and is cleared.
-  let composing = false;
-  function showKeyboard(show) {
-    if (show) {
-      keyboard.value = "";
-      keyboard.focus({ preventScroll: true });
-    } else {
-      keyboard.blur();
-      canvas.focus({ preventScroll: true });
-    }
+  function gesture(event) {
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state === "suspended") audio.resume().catch(() => {});
+    if (event.type === "pointerup" && event.pointerType === "touch") askForScreen();
   }
-  // Physical keys reach the game as key events already; only what a soft keyboard types comes here.
-  keyboard.addEventListener("keydown", (event) => { composing = event.keyCode === 229; });
+  window.addEventListener("pointerup", gesture, { capture: true });
+  window.addEventListener("keydown", gesture, { capture: true });
+
+  // A focused input is what makes a phone show its keyboard: it is focused while a field of the game is,
+  // set for what that field takes. What the keyboard types goes to the game, and the input stays empty.
+  const keyboards = {
+    text: { type: "text", inputmode: "text", autocapitalize: "off" },
+    name: { type: "text", inputmode: "text", autocapitalize: "words" },
+    email: { type: "email", inputmode: "email", autocapitalize: "off" },
+    integer: { type: "text", inputmode: "numeric", autocapitalize: "off" },
+    decimal: { type: "text", inputmode: "decimal", autocapitalize: "off" },
+    password: { type: "password", inputmode: "text", autocapitalize: "off" },
+    pin: { type: "password", inputmode: "numeric", autocapitalize: "off" },
+  };
+  let fieldTurn = 0;  // counts the fields taken: what was composed for one never reaches the next
+  let composingTurn = -1;
+  let composed = "";
+  function showKeyboard(kind) {
+    ++fieldTurn;
+    if (document.activeElement === keyboard) keyboard.blur();
+    keyboard.value = "";
+    if (!kind) {
+      canvas.focus({ preventScroll: true });
+      return;
+    }
+    for (const [name, value] of Object.entries(keyboards[kind])) keyboard.setAttribute(name, value);
+    keyboard.focus({ preventScroll: true });
+  }
+  // Physical keys reach the game through SDL, which keeps them from the input. What comes here is the
+  // phone keyboard's: typed or chosen text at once, or a word being composed until it is committed.
   keyboard.addEventListener("beforeinput", (event) => {
-    if (!composing) return;
-    if (event.inputType === "deleteContentBackward") Module._keepup_key(0);
-    else if (event.inputType === "insertLineBreak") Module._keepup_key(1);
-    else if (event.data) Module.ccall("keepup_text", null, ["string"], [event.data]);
+    if (event.isComposing || event.inputType === "insertCompositionText") return;
+    if (event.data) Module.ccall("keepup_text", null, ["string"], [event.data]);
     event.preventDefault();
   });
+  function commit(text) {
+    composingTurn = -1;
+    if (text) Module.ccall("keepup_text", null, ["string"], [text]);
+    else Module.ccall("keepup_compose", null, ["string"], [""]);
+    keyboard.value = "";  // also ends a composition the phone is still making
+  }
+  keyboard.addEventListener("compositionstart", () => {
+    composingTurn = fieldTurn;
+    composed = "";
+  });
+  keyboard.addEventListener("compositionupdate", (event) => {
+    if (composingTurn !== fieldTurn) return;
+    composed = event.data;
+    Module.ccall("keepup_compose", null, ["string"], [composed]);
+  });
+  keyboard.addEventListener("compositionend", (event) => {
+    if (composingTurn === fieldTurn) commit(event.data);
+  });
+  // A touch ends the word being composed where it was composed, before the game sees the touch, which
+  // may take the focus to another field.
+  window.addEventListener("pointerdown", () => {
+    if (composingTurn === fieldTurn) commit(composed);
+  }, { capture: true });
 
   // The back gesture leaves an entry of our own in the history; taking it is the game's Back.
   history.pushState({ keepup: true }, "");

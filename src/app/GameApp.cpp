@@ -93,14 +93,14 @@ void GameApp::renderFrame() {
     engine::Renderer& renderer = engine_->renderer();
     renderer.beginFrame();
     if (!engine_->ui().hidesWorld()) renderer.renderWorld();
-    engine_->ui().draw(renderer.sdl(), &renderer.textures());
+    engine_->ui().draw(renderer.draws(), &renderer.textures());
 }
 
-void GameApp::presentFrame() {
+bool GameApp::presentFrame() {
     // A scene built in this frame shows once it has started; until then the window keeps the last picture.
-    if (engine_->sceneLoadedInLastFrame()) return;
+    if (engine_->sceneLoadedInLastFrame()) return false;
     renderFrame();
-    engine_->renderer().present();
+    return engine_->renderer().present();
 }
 
 void GameApp::takeScreenSize() {
@@ -124,7 +124,7 @@ int GameApp::runDriven() {
     if (line_.window) {
         // Each frame takes what the window received and shows itself, as a played one does.
         hooks.beforeFrame = [this, &devices] { handleEvents(devices); };
-        hooks.afterFrame = [this] { presentFrame(); };
+        hooks.afterFrame = [this] { return presentFrame(); };
     }
     Driver driver(*engine_, *store_, std::move(hooks));
     driver.run(std::cin, std::cout);
@@ -136,8 +136,16 @@ void GameApp::handleEvents(DeviceInput& devices) {
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT)
             engine_->requestQuit();
-        else if (event.type == SDL_WINDOWEVENT) {
+        else if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+            engine_->renderer().renderTargetsLost();
+            engine_->ui().renderTargetsLost();
+        } else if (event.type == SDL_WINDOWEVENT) {
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // The window system lost the picture, or never had it.
+                    engine_->renderer().showAgain();
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     engine_->notifyFocus(true);
                     break;
@@ -148,6 +156,7 @@ void GameApp::handleEvents(DeviceInput& devices) {
                     engine_->notifyPause(true);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
+                    engine_->renderer().showAgain();
                     engine_->notifyPause(false);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:

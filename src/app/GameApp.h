@@ -28,8 +28,8 @@ class GameApp {
     int runWindow();
     int runDriven();
     void renderFrame();
-    /// Draws the frame into the window and shows it.
-    void presentFrame();
+    /// Shows the frame in the window, unless the window shows that very picture already; true when shown.
+    bool presentFrame();
     /// Hands the window's events to the engine, the interface and the controls.
     void handleEvents(DeviceInput& devices);
     /// Lays the interface out for the renderer's present size, after the window changed size.

@@ -19,6 +19,7 @@
 #include "engine/SceneManager.h"
 #include "engine/platform/DurableFiles.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Ui.h"
 #include "gameplay/SceneIndex.h"
 
@@ -34,13 +35,52 @@ struct PageSession {
     bool driveRunning = false;
     bool drivenOnly = false;  ///< time moves only by driver commands, as in a driven desktop run
     bool awake = false;
-    bool typing = false;
-    bool shown = false;  ///< a frame has been drawn
+    const engine::InputField* typingIn = nullptr;  ///< the field the page's keyboard types into
+    bool shown = false;                            ///< a frame has been drawn
 };
 
 PageSession* page = nullptr;
 
 void tick(void*) { page->tick(); }
+
+/// The phone keyboard the page shows for a field's content.
+const char* keyboardFor(engine::ContentType type) {
+    switch (type) {
+        case engine::ContentType::Standard:
+        case engine::ContentType::Alphanumeric:
+            return "text";
+        case engine::ContentType::Name:
+            return "name";
+        case engine::ContentType::EmailAddress:
+            return "email";
+        case engine::ContentType::IntegerNumber:
+            return "integer";
+        case engine::ContentType::DecimalNumber:
+            return "decimal";
+        case engine::ContentType::Password:
+            return "password";
+        case engine::ContentType::Pin:
+            return "pin";
+    }
+    return "text";
+}
+
+/// Keeps the page's screen lock and keyboard as the game wants them, after each frame, driven or not.
+void followTheGame() {
+    engine::Engine& engine = *page->engine;
+    if (engine.keepScreenAwake() != page->awake) {
+        page->awake = engine.keepScreenAwake();
+        EM_ASM({ Module.keepAwake($0 != 0); }, page->awake);
+    }
+    // Each field taken anew gets the keyboard afresh, even one of the same kind: what the phone was
+    // composing for the last field must not run on into this one.
+    const engine::InputField* field = engine.ui().focusedField();
+    if (field != page->typingIn) {
+        page->typingIn = field;
+        EM_ASM({ Module.showKeyboard($0 ? UTF8ToString($0) : null); },
+               field ? keyboardFor(field->contentType()) : nullptr);
+    }
+}
 
 const char* handOver(const std::optional<nlohmann::json>& answer) {
     page->driveRunning = !answer;
@@ -89,17 +129,18 @@ EMSCRIPTEN_KEEPALIVE void keepup_text(const char* text) {
     }
 }
 
-/// A key of the phone's keyboard that edits rather than types: 0 Backspace, 1 Enter.
-EMSCRIPTEN_KEEPALIVE void keepup_key(int key) {
-    const SDL_Scancode scancode = key == 0 ? SDL_SCANCODE_BACKSPACE : SDL_SCANCODE_RETURN;
-    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = scancode;
-        event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-        SDL_PushEvent(&event);
-    }
+/// What the phone's keyboard is composing, shown in the field until it is typed ("" when it ends).
+EMSCRIPTEN_KEEPALIVE void keepup_compose(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTEDITING;
+    // As much as the event holds, cut at a character boundary.
+    const std::string_view whole(text);
+    std::size_t length = std::min(whole.size(), sizeof event.edit.text - 1);
+    while (length > 0 && length < whole.size() && (static_cast<unsigned char>(whole[length]) & 0xC0) == 0x80)
+        --length;
+    whole.substr(0, length).copy(event.edit.text, length);
+    event.edit.length = static_cast<Sint32>(length);
+    SDL_PushEvent(&event);
 }
 
 }  // extern "C"
@@ -112,6 +153,11 @@ int GameApp::runWindow() {
     Driver::Hooks hooks = driverHooks();
     // Touches and keys reach the game in driven frames too, as in a driven desktop window.
     hooks.beforeFrame = [this] { handleEvents(*page->devices); };
+    // The page's own tick shows the frames; a driven one only keeps the page in step with the game.
+    hooks.afterFrame = [] {
+        followTheGame();
+        return false;
+    };
     page->driver = std::make_unique<Driver>(engine, *store_, std::move(hooks));
 
     double last = emscripten_get_now();
@@ -131,15 +177,7 @@ int GameApp::runWindow() {
             // Marks the first drawn frame for the page's start-up measurement.
             EM_ASM({ performance.mark("keepup-first-frame"); });
         }
-
-        if (engine.keepScreenAwake() != page->awake) {
-            page->awake = engine.keepScreenAwake();
-            EM_ASM({ Module.keepAwake($0 != 0); }, page->awake);
-        }
-        if (const bool typing = SDL_IsTextInputActive() == SDL_TRUE; typing != page->typing) {
-            page->typing = typing;
-            EM_ASM({ Module.showKeyboard($0 != 0); }, typing);
-        }
+        followTheGame();
     };
     // The device id may have been created just now.
     engine::filesWritten();

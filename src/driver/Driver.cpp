@@ -243,7 +243,7 @@ void Driver::advanceFrame() {
     if (engine_.quitRequested()) return;
     if (hooks_.beforeFrame) hooks_.beforeFrame();
     engine_.frame(kFrameSeconds);
-    if (hooks_.afterFrame) hooks_.afterFrame();
+    if (hooks_.afterFrame && hooks_.afterFrame() && running_) ++running_->framesShown;
 }
 
 void Driver::startFrames(const Json& command) {
@@ -288,6 +288,7 @@ Driver::Json Driver::framesAnswer() {
     if (run.condition) return {{"met", run.met}};
     if (!run.paced) return Json::object();
     return {{"frames", run.framesRun},
+            {"presented", run.framesShown},
             {"wall_seconds", std::chrono::duration<double>(FrameRun::Clock::now() - run.started).count()},
             {"cpu_seconds", processCpuSeconds() - run.cpuAtStart}};
 }

@@ -22,7 +22,8 @@ class Driver {
         std::function<bool(const std::string& path)> screenshot;  ///< write it as PNG
         std::function<bool(int width, int height)> resize;        ///< size the window; false when it cannot
         std::function<void()> beforeFrame{};                      ///< optional: runs before each frame
-        std::function<void()> afterFrame{};                       ///< optional: runs after each frame
+        /// Optional: runs after each frame; true when it showed a new picture.
+        std::function<bool()> afterFrame{};
     };
 
     Driver(engine::Engine& engine, engine::PreferenceStore& store, Hooks hooks);
@@ -54,6 +55,7 @@ class Driver {
         using Clock = std::chrono::steady_clock;
         long framesLeft = 0;
         long framesRun = 0;
+        long framesShown = 0;  ///< of those, the frames that showed a new picture
         double pauseMs = 0.0;  ///< real time between frames
         bool paced = false;
         std::optional<Json> condition;

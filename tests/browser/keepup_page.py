@@ -69,9 +69,11 @@ class PhonePage:
         self.profile = tempfile.mkdtemp(prefix="keepup-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = "/usr/bin/chromium"
+        # Sound waits for the person's first gesture, as on a phone.
         for argument in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
                          "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                         "--enable-unsafe-swiftshader", "--user-data-dir=" + self.profile):
+                         "--enable-unsafe-swiftshader", "--autoplay-policy=document-user-activation-required",
+                         "--user-data-dir=" + self.profile):
             options.add_argument(argument)
         if os.getuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium refuses to run as root otherwise
@@ -84,6 +86,10 @@ class PhonePage:
     def open(self, query="?driven"):
         self.browser.get(self.server.origin + "/play/" + query)
         self.wait_ready()
+
+    def before_each_load(self, script):
+        """Runs `script` in the page before its own scripts each time it loads (to watch what it calls)."""
+        self.browser.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
 
     def reload(self):
         self.browser.refresh()
@@ -136,6 +142,12 @@ class PhonePage:
         """A touch event with its fingers: a list of (id, x, y) in CSS pixels."""
         self.browser.execute_cdp_cmd("Input.dispatchTouchEvent", {
             "type": kind, "touchPoints": [{"id": i, "x": x, "y": y} for i, x, y in points]})
+
+    def touch_tap(self, name):
+        """One finger put down on the element and lifted."""
+        x, y = self.css_point(name)
+        self.touch("touchStart", [(0, x, y)])
+        self.touch("touchEnd", [])
 
     def screenshot(self, path):
         self.browser.save_screenshot(path)

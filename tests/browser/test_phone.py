@@ -1,5 +1,5 @@
 """The page as a phone shows it: the canvas follows rotation at the pixel ratio, upright it asks to be
-turned, and the back gesture is the game's Back."""
+turned, the screen stays awake while the page shows, and the back gesture is the game's Back."""
 
 import unittest
 
@@ -7,6 +7,8 @@ from keepup_page import PHONE, PageTest
 
 
 class PhoneInTheBrowser(PageTest):
+    QUERY = None  # each test opens the page, some after watching what it calls
+
     def screen(self):
         return self.page.browser.execute_script("""
             const canvas = document.getElementById("canvas");
@@ -20,6 +22,7 @@ class PhoneInTheBrowser(PageTest):
 
     def test_the_canvas_follows_rotation_at_the_pixel_ratio_and_upright_the_page_asks_to_turn(self):
         page = self.page
+        page.open()
         page.ok({"cmd": "step", "frames": 2})
         landscape = self.screen()
         self.assertAlmostEqual(landscape["width"], 915 * PHONE["pixelRatio"], delta=2)
@@ -39,8 +42,32 @@ class PhoneInTheBrowser(PageTest):
         self.assertAlmostEqual(centre[0], turned["width"] / 2, delta=2, msg="the interface is laid out anew")
         self.assertAlmostEqual(centre[1], turned["height"] / 2, delta=2)
 
+    def test_the_screen_is_kept_awake_while_the_page_shows_and_again_when_it_comes_back(self):
+        page = self.page
+        page.before_each_load("""
+            window.wakeLocks = [];
+            const request = WakeLock.prototype.request;
+            WakeLock.prototype.request = function (type) {
+                return request.call(this, type).then((lock) => (wakeLocks.push(lock), lock));
+            };""")
+        page.open()
+
+        def locks():
+            page.ok({"cmd": "step", "frames": 2})
+            return page.browser.execute_script("return wakeLocks.map((lock) => lock.released);")
+
+        self.assertEqual(locks(), [False], "the game keeps the screen awake")
+        window = page.browser.execute_cdp_cmd("Browser.getWindowForTarget", {})["windowId"]
+        for state in ("minimized", "normal"):
+            page.browser.execute_cdp_cmd("Browser.setWindowBounds", {
+                "windowId": window, "bounds": {"windowState": state}})
+            if state == "minimized":
+                self.assertEqual(locks(), [True], "a hidden page loses its lock")
+        self.assertEqual(locks(), [True, False], "shown again, the page takes a new one")
+
     def test_the_back_gesture_closes_the_screen_on_top_as_the_games_back_does(self):
         server, page = self.server, self.page
+        page.open()
         customer = server.seed_account(user_name="ada")
         page.store_login(customer, server.login_token("ada"), "ada")
         page.tap("StoreBtn")

@@ -14,9 +14,7 @@ class TouchGameInTheBrowser(PageTest):
         self.assertTrue(page.until({"visible": "PracticePlayBtn"}, 5.0))
         page.ok({"cmd": "step", "seconds": 1, "wall_ms": 3})  # the ads come in before the gate opens
 
-        x, y = page.css_point("PracticePlayBtn")
-        page.touch("touchStart", [(0, x, y)])
-        page.touch("touchEnd", [])
+        page.touch_tap("PracticePlayBtn")
         self.assertTrue(page.until({"scene": 1}, 25.0))
         self.assertTrue(page.until({"game_state": "PLAY"}, 10.0))
 

@@ -293,3 +293,25 @@ TEST_F(RealWindowHomeE2E, TheRegistrationDropDownsTakeTheKeysAndEscapeClosesOnly
 }
 
 }  // namespace
+
+TEST_F(RealWindowHomeE2E, AStillWindowIsPresentedOnlyWhenItChangesOrTheWindowSystemLostItsPicture) {
+    ASSERT_TRUE(until({{"net_idle", true}}));
+    game->ok({{"cmd", "step"}, {"seconds", 2}, {"wall_ms", 3}});
+    const auto paced = [&](int frames) {
+        const Json run = game->ok({{"cmd", "step"}, {"frames", frames}, {"paced", true}});
+        EXPECT_EQ(run["frames"], frames);
+        return run["presented"].get<int>();
+    };
+    EXPECT_EQ(paced(30), 0);
+    // Unmapped and mapped again (restored, shown, exposed), the window shows its picture again.
+    act({"windowunmap", "--sync", window});
+    act({"windowmap", "--sync", window});
+    EXPECT_GE(paced(10), 1);
+    EXPECT_EQ(paced(10), 0);
+    act({"windowsize", "--sync", window, "960", "720"});
+    EXPECT_GE(paced(10), 1);
+    EXPECT_EQ(paced(10), 0);
+    // A change of the picture itself.
+    game->ok({{"cmd", "tap"}, {"name", "registrationMenu"}});
+    EXPECT_GE(paced(10), 1);
+}

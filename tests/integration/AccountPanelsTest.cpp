@@ -16,7 +16,10 @@
 #include "engine/platform/Reachability.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextRasterizer.h"
+#include "engine/ui/Ui.h"
 #include "menus/account/OnlineUIManager.h"
 #include "menus/overlays/MessageManager.h"
 #include "server/APIManager.h"
@@ -55,6 +58,9 @@ class AccountPanels : public ServerPeerFixture {
     std::string message(const std::string& field) {
         return object(field + "/errorText").getComponent<engine::Text>()->text();
     }
+    float termsListHeight() {
+        return object("TermsTxt").parent()->getComponent<engine::RectTransform>()->sizeDelta().y;
+    }
     engine::Dropdown& dropdown(const std::string& name) {
         return *object(name).getComponent<engine::Dropdown>();
     }
@@ -90,12 +96,21 @@ class AccountPanels : public ServerPeerFixture {
 TEST_F(AccountPanels, TheTermsComeFirstAndRejectingThemQuitsStoringNothing) {
     open(false);
     EXPECT_TRUE(visible("tncPanel"));
+    // The list is as tall as the wrapped terms, so it scrolls to their last line.
+    const float line = engine->ui().textRasterizer().wrappedHeight("1.", 32, false, 1330);
+    EXPECT_GT(termsListHeight(), 12 * line) << "the terms run to more than twelve lines";
     EXPECT_FALSE(visible("startPanel"));
     EXPECT_FALSE(visible("itemConfirmPanel"));
     EXPECT_FALSE(visible("overidePanel"));
     tap("rejectTnC");
     EXPECT_TRUE(engine->quitRequested());
     EXPECT_EQ(stored(), Stored{});
+}
+
+TEST_F(AccountPanels, TermsAcceptedBeforeAreNotLaidOutAtStart) {
+    open();
+    EXPECT_FALSE(visible("tncPanel"));
+    EXPECT_EQ(termsListHeight(), 0.0f) << "measuring them lays the whole text out";
 }
 
 TEST_F(AccountPanels, AcceptingTheTermsStoresThemAndOpensTheTutorial) {

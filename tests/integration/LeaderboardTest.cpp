@@ -129,7 +129,7 @@ TEST_F(Leaderboard, EveryCellStaysInsideItsColumnWithTheLongestNamesAndTimes) {
                                         2, 99999, 0, 1, 2)));
     open();
     ASSERT_TRUE(runUntil([&] { return boardShown(); }, 2.0f));
-    engine->ui().draw(engine->renderer().sdl(), &engine->renderer().textures());
+    engine->ui().draw(engine->renderer().draws(), &engine->renderer().textures());
     const char* cells[] = {"RankTxt", "NameTxt", "HoursTxt", "MinutesTxt", "SecondsTxt", "MilliSecondsTxt"};
     for (int i = 0; i < 2; ++i) {
         for (const char* cell : cells) {

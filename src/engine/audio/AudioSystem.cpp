@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/Time.h"
 #include "engine/platform/DebugLog.h"
@@ -19,10 +20,9 @@ struct MixChunkDeleter {
 
 }  // namespace
 
-/// A clip in the device's format (stereo); the mixer plays from `frames` without copying it.
+/// A clip as the mixer plays it: straight from the clip's own samples, which it keeps alive.
 struct AudioSystem::DeviceChunk {
     ClipHandle clip;
-    std::vector<std::int16_t> frames;
     std::unique_ptr<Mix_Chunk, MixChunkDeleter> chunk;
 };
 
@@ -43,8 +43,9 @@ bool AudioSystem::openDevice() {
         log_.write(std::string("audio: no sound device (") + SDL_GetError() + "); sounds stay silent");
         return false;
     }
-    // The mixer converts to whatever the device wants, so clips are made in one format.
-    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    // The mixer works in the clips' own format (mono) and SDL converts to whatever the device wants, so a
+    // clip is played from its samples without a copy of them per speaker.
+    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
         log_.write(std::string("audio: no sound device (") + Mix_GetError() + "); sounds stay silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -116,11 +117,11 @@ Mix_Chunk* AudioSystem::chunkFor(const ClipHandle& clip) {
     if (const auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second->chunk.get();
     auto converted = std::make_unique<DeviceChunk>();
     converted->clip = clip;
-    converted->frames.reserve(clip->samples().size() * 2);
-    for (std::int16_t sample : clip->samples())
-        converted->frames.insert(converted->frames.end(), {sample, sample});
-    const auto bytes = static_cast<Uint32>(converted->frames.size() * sizeof(std::int16_t));
-    converted->chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(converted->frames.data()), bytes));
+    const std::vector<std::int16_t>& samples = clip->samples();
+    const auto bytes = static_cast<Uint32>(samples.size() * sizeof(std::int16_t));
+    // The mixer only reads a chunk's samples.
+    auto* pcm = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(samples.data()));
+    converted->chunk.reset(Mix_QuickLoad_RAW(pcm, bytes));
     if (!converted->chunk) {
         log_.write("audio: cannot load \"" + clip->name() + "\": " + Mix_GetError());
         return nullptr;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/render/DrawCalls.h"
+
 namespace engine {
 
 struct LineRenderer::Mesh {
@@ -65,8 +67,8 @@ void LineRenderer::draw(const DrawContext& context) {
         const int first = static_cast<int>(2 * i);
         for (int step : {0, 1, 2, 2, 1, 3}) indices.push_back(first + step);
     }
-    SDL_RenderGeometry(context.renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()),
-                       indices.data(), static_cast<int>(indices.size()));
+    context.draws.geometry(nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
 }
 
 }  // namespace engine

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -29,6 +32,8 @@ struct Header {
     std::uint32_t height = 0;
 };
 constexpr const char* kExtension = ".raster";
+/// A raster being written: its file's name, this mark and the writer's process id.
+constexpr const char* kPartialMark = ".part";
 
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
@@ -57,7 +62,27 @@ std::uintmax_t pixelBytes(PixelSize size) {
 }  // namespace
 
 RasterCache::RasterCache(std::filesystem::path folder, std::uintmax_t byteBudget)
-    : folder_(std::move(folder)), byteBudget_(byteBudget) {}
+    : folder_(std::move(folder)), byteBudget_(byteBudget) {
+    removeAbandonedWrites();
+}
+
+void RasterCache::removeAbandonedWrites() {
+    std::error_code error;
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t mark = name.rfind(kPartialMark);
+        if (mark == std::string::npos) continue;
+        const std::string writer = name.substr(mark + std::strlen(kPartialMark));
+        if (writer.empty() || writer.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code ignored;
+        const bool old = now - entry.last_write_time(ignored) > kAbandonedWriteAge;
+        // This process writes nothing yet, so a file of its own id is another's that had the same id.
+        const long pid = std::strtol(writer.c_str(), nullptr, 10);
+        const bool writerGone = pid == getpid() || (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+        if (old || writerGone) fs::remove(entry.path(), ignored);
+    }
+}
 
 fs::path RasterCache::fileFor(std::string_view svg, PixelSize size) const {
     std::uint64_t hash = 14695981039346656037ull;
@@ -112,7 +137,7 @@ bool RasterCache::store(std::string_view svg, PixelSize size, const SDL_Surface&
     const fs::path file = fileFor(svg, {raster.w, raster.h});
     // Written whole under another name first, so that a reader never meets half a raster.
     fs::path partial = file;
-    partial += ".part" + std::to_string(getpid());
+    partial += kPartialMark + std::to_string(getpid());
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         // Sized once before the rows go in: a file system held in memory (the browser's) otherwise grows

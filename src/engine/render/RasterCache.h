@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,11 @@ class RasterCache {
   public:
     static constexpr std::uintmax_t kByteBudget = 96u * 1024 * 1024;
 
+    /// A partly written raster left by a writer that is gone (it crashed, or the machine stopped) is
+    /// removed when the cache is opened; so is one older than this, whose writer's id may be another
+    /// program's by now.
+    static constexpr std::chrono::hours kAbandonedWriteAge{1};
+
     /// The folder is made when the first raster is stored.
     explicit RasterCache(std::filesystem::path folder, std::uintmax_t byteBudget = kByteBudget);
 
@@ -44,6 +50,7 @@ class RasterCache {
   private:
     std::filesystem::path fileFor(std::string_view svg, PixelSize size) const;
     void keepWithinBudget();
+    void removeAbandonedWrites();
 
     std::filesystem::path folder_;
     std::uintmax_t byteBudget_;

@@ -130,13 +130,16 @@ Renderer::Renderer(SdlSurface target, SdlWindow window, SdlRenderer renderer, Ar
       target_(std::move(target)),
       window_(std::move(window)),
       renderer_(std::move(renderer)),
-      textures_(std::make_unique<TextureCache>(renderer_.get(), std::move(manifest), log)) {
+      textures_(std::make_unique<TextureCache>(renderer_.get(), std::move(manifest), log)),
+      draws_(renderer_.get(), latest_) {
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
     handleResize();
     if (isHeadless()) size_ = {target_->w, target_->h};
 }
 
 Renderer::~Renderer() {
+    // Nothing recorded is drawn any more as the textures go.
+    latest_.restart(0, 0);
     world_.releaseTextures();
     textures_.reset();
     renderer_.reset();
@@ -150,6 +153,8 @@ void Renderer::handleResize() {
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) == 0 && width > 0 && height > 0)
         size_ = {width, height};
+    // A window of a new size starts with no picture.
+    showAgain();
 }
 
 bool Renderer::resizeWindow(ScreenSize size) {
@@ -167,20 +172,36 @@ bool Renderer::remeasureHeadless(ScreenSize size) {
 
 void Renderer::beginFrame() {
     textures_->beginFrame();
+    latest_.restart(size_.width, size_.height);
     if (world_.activeCamera()) return;
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
+    draws_.clear();
 }
 
-void Renderer::present() {
-    if (followsScreenPixels_) {
-        SDL_RenderFlush(renderer_.get());
-        if (window_screen::showSurface(window_.get())) return;
-    }
-    SDL_RenderPresent(renderer_.get());
+bool Renderer::present() {
+    if (shownValid_ && latest_ == shown_) return false;
+    drawPending();
+    // A browser's window drawn in software goes to its canvas from the program's memory.
+    const bool onCanvas = followsScreenPixels_ && SDL_RenderFlush(renderer_.get()) == 0 &&
+                          window_screen::showSurface(window_.get());
+    if (!onCanvas) SDL_RenderPresent(renderer_.get());
+    shown_ = latest_;
+    shownValid_ = true;
+    ++presented_;
+    return true;
 }
 
-SdlSurface Renderer::readPixels() const {
+void Renderer::drawPending() {
+    if (!draws_.target()) latest_.replayPending(renderer_.get());
+}
+
+void Renderer::renderTargetsLost() {
+    world_.releaseTextures();
+    showAgain();
+}
+
+SdlSurface Renderer::readPixels() {
+    drawPending();
     SdlSurface pixels(
         SDL_CreateRGBSurfaceWithFormat(0, size_.width, size_.height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!pixels) return nullptr;
@@ -190,7 +211,7 @@ SdlSurface Renderer::readPixels() const {
     return pixels;
 }
 
-bool Renderer::screenshot(const std::string& path) const {
+bool Renderer::screenshot(const std::string& path) {
     const SdlSurface pixels = readPixels();
     if (!pixels || IMG_SavePNG(pixels.get(), path.c_str()) != 0) {
         log_.write("screenshot: cannot write " + path + ": " + SDL_GetError());

@@ -7,6 +7,8 @@
 
 #include "engine/render/ArtManifest.h"
 #include "engine/render/Color.h"
+#include "engine/render/DrawCalls.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/SdlHandles.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/View.h"
@@ -43,7 +45,9 @@ struct WindowOptions {
 /// The drawing target with its textures and world draw list: a resizable window, or a headless surface
 /// of fixed size drawn by the software renderer (automation and tests; no window, no video driver needed).
 ///
-/// A frame: `beginFrame`, `renderWorld`, the interface drawn through `sdl()`, then `present`.
+/// A frame: `beginFrame`, `renderWorld`, the interface drawn through `draws()`, then `present`. What the
+/// frame draws on the screen is recorded and drawn only when it is shown or read: a frame that records the
+/// very calls of the frame shown last is neither drawn nor presented.
 class Renderer {
   public:
     /// Opens the window "keepup" with the renderer `options` choose, falling back to the software one.
@@ -60,6 +64,7 @@ class Renderer {
     int height() const { return size_.height; }
     bool isHeadless() const { return window_ == nullptr; }
     /// Takes the window's new drawable size; call on a window size change. A headless screen keeps its size.
+    /// The next frame is shown whatever it draws.
     void handleResize();
     /// Sizes the window as a person dragging its edge would, and takes the new size; false for a
     /// headless screen or a size below 1 × 1.
@@ -71,15 +76,27 @@ class Renderer {
     /// Starts a frame: the screen is cleared to black, unless a camera will fill it with the world.
     void beginFrame();
     /// Draws the scenes' world through the active camera.
-    void renderWorld() { world_.draw(renderer_.get(), *textures_); }
-    void present();
+    void renderWorld() { world_.draw(draws_, *textures_); }
+    /// Shows the frame, unless the screen shows the very same calls already; true when it was shown.
+    bool present();
+    /// Draws what the frame has recorded and not drawn yet, shown or not.
+    void drawPending();
+    /// Shows the next frame whatever it draws: the window system lost the picture (an expose, a restore).
+    void showAgain() { shownValid_ = false; }
+    /// The renderer's target textures lost their pixels (SDL_RENDER_TARGETS_RESET): the still layer is
+    /// drawn again and the next frame shown.
+    void renderTargetsLost();
+    /// Frames shown so far.
+    std::size_t presentedFrames() const { return presented_; }
 
     /// A copy of the frame drawn so far (ARGB8888); for a window, take it before `present`.
-    SdlSurface readPixels() const;
+    SdlSurface readPixels();
     /// Writes the frame drawn so far as a PNG; false (logged) when it cannot.
-    bool screenshot(const std::string& path) const;
+    bool screenshot(const std::string& path);
 
     SDL_Renderer* sdl() const { return renderer_.get(); }
+    /// What draws on this renderer: everything drawn on its screen goes through it.
+    DrawCalls& draws() { return draws_; }
     SDL_Window* window() const { return window_.get(); }
     TextureCache& textures() { return *textures_; }
     WorldRenderer& world() { return world_; }
@@ -96,6 +113,11 @@ class Renderer {
     std::unique_ptr<TextureCache> textures_;  ///< before the renderer goes
     WorldRenderer world_;
     ScreenSize size_;
+    FrameRecord latest_;  ///< what the latest frame draws
+    FrameRecord shown_;   ///< what the frame shown last drew
+    bool shownValid_ = false;
+    std::size_t presented_ = 0;
+    DrawCalls draws_;  ///< records into `latest_`
     bool followsScreenPixels_ = false;  ///< a browser's window drawn in software
 };
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/render/DrawCalls.h"
+
 namespace engine {
 
 Bounds ScreenShade::bounds() const {
@@ -11,9 +13,10 @@ Bounds ScreenShade::bounds() const {
 }
 
 void ScreenShade::draw(const DrawContext& context) {
-    SDL_SetRenderDrawBlendMode(context.renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(context.renderer, color_.r, color_.g, color_.b, color_.a);
-    SDL_RenderFillRect(context.renderer, nullptr);
+    SDL_Renderer* renderer = context.draws.sdl();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, color_.r, color_.g, color_.b, color_.a);
+    context.draws.fillRect(nullptr);
 }
 
 std::optional<StillKey> ScreenShade::stillKey(const DrawContext& context) {

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/render/DrawCalls.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -89,10 +90,9 @@ void SpriteRenderer::draw(const DrawContext& context) {
     const SDL_FRect target{at.x, at.y, at.width, at.height};
     tintForDraw(*texture_, color_);
     if (at.flip == SDL_FLIP_NONE && at.angle == 0.0) {
-        SDL_RenderCopyF(context.renderer, texture_->sdl(), nullptr, &target);
+        context.draws.copy(texture_->sdl(), nullptr, &target);
     } else {
-        SDL_RenderCopyExF(context.renderer, texture_->sdl(), nullptr, &target, at.angle, nullptr,
-                          static_cast<SDL_RendererFlip>(at.flip));
+        context.draws.copyRotated(texture_->sdl(), nullptr, &target, at.angle, nullptr, at.flip);
     }
 }
 

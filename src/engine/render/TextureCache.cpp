@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/DebugLog.h"
+#include "engine/render/DrawCalls.h"
 #include "engine/render/RasterCache.h"
 
 namespace engine {
@@ -248,7 +249,7 @@ TextureHandle TextureCache::keptRaster(std::string_view svg, PixelSize size) {
     bool opaque = true;
     const bool read = onDisk_->read(svg, size, [&](int firstRow, int rows, const std::uint32_t* pixels) {
         const SDL_Rect band{0, firstRow, size.width, rows};
-        SDL_UpdateTexture(texture.get(), &band, pixels, size.width * 4);
+        DrawCalls::updatePixels(texture.get(), &band, pixels, size.width * 4);
         const std::size_t count = static_cast<std::size_t>(size.width) * rows;
         opaque = opaque &&
                  std::all_of(pixels, pixels + count, [](std::uint32_t pixel) { return pixel >> 24 == 0xFF; });

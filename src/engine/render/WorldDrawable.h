@@ -7,16 +7,15 @@
 #include "engine/render/Color.h"
 #include "engine/render/View.h"
 
-struct SDL_Renderer;
-
 namespace engine {
 
+class DrawCalls;
 class TextureCache;
 class WorldRenderer;
 
 /// What a drawable gets for one draw.
 struct DrawContext {
-    SDL_Renderer* renderer;
+    DrawCalls& draws;
     TextureCache& textures;
     const View& view;
 };

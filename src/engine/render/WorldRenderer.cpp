@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/render/Camera.h"
+#include "engine/render/DrawCalls.h"
 #include "engine/render/ScreenFormat.h"
 #include "engine/render/WorldDrawable.h"
 
@@ -24,7 +25,7 @@ void WorldRenderer::add(Camera& camera) {
 
 void WorldRenderer::remove(Camera& camera) { std::erase(cameras_, &camera); }
 
-void WorldRenderer::draw(SDL_Renderer* renderer, TextureCache& textures) {
+void WorldRenderer::draw(DrawCalls& draws, TextureCache& textures) {
     const Camera* camera = activeCamera();
     if (!camera) return;
     const View view = camera->view();
@@ -38,7 +39,7 @@ void WorldRenderer::draw(SDL_Renderer* renderer, TextureCache& textures) {
         if (a->sortingOrder() != b->sortingOrder()) return a->sortingOrder() < b->sortingOrder();
         return a->serial_ < b->serial_;
     });
-    const DrawContext context{renderer, textures, view};
+    const DrawContext context{draws, textures, view};
     stillKeys_.clear();
     for (WorldDrawable* drawable : visible_) {
         const std::optional<StillKey> key = drawable->stillKey(context);
@@ -47,8 +48,8 @@ void WorldRenderer::draw(SDL_Renderer* renderer, TextureCache& textures) {
     }
     std::size_t first = stillKeys_.size();
     if (first == 0 || !drawStillLayer(context, background, first)) {
-        SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
-        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawColor(draws.sdl(), background.r, background.g, background.b, background.a);
+        draws.clear();
         first = 0;
     }
     for (std::size_t i = first; i < visible_.size(); ++i) visible_[i]->draw(context);
@@ -60,7 +61,8 @@ void WorldRenderer::releaseTextures() {
 }
 
 bool WorldRenderer::drawStillLayer(const DrawContext& context, Color background, std::size_t count) {
-    SDL_Renderer* renderer = context.renderer;
+    DrawCalls& draws = context.draws;
+    SDL_Renderer* renderer = draws.sdl();
     const ScreenSize screen = context.view.screen;
     if (!stillLayer_ || layerSize_.width != screen.width || layerSize_.height != screen.height) {
         if (!SDL_RenderTargetSupported(renderer)) return false;
@@ -73,17 +75,17 @@ bool WorldRenderer::drawStillLayer(const DrawContext& context, Color background,
     }
     const bool current = !layerKeys_.empty() && layerKeys_ == stillKeys_ && layerBackground_ == background;
     if (!current) {
-        SDL_Texture* target = SDL_GetRenderTarget(renderer);
-        if (SDL_SetRenderTarget(renderer, stillLayer_.get()) != 0) return false;
+        SDL_Texture* target = draws.target();
+        if (!draws.setTarget(stillLayer_.get())) return false;
         SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, background.a);
-        SDL_RenderClear(renderer);
+        draws.clear();
         for (std::size_t i = 0; i < count; ++i) visible_[i]->draw(context);
-        SDL_SetRenderTarget(renderer, target);
+        draws.setTarget(target);
         layerKeys_ = stillKeys_;
         layerBackground_ = background;
         ++stillLayerDraws_;
     }
-    SDL_RenderCopy(renderer, stillLayer_.get(), nullptr, nullptr);
+    draws.copy(stillLayer_.get(), nullptr, nullptr);
     return true;
 }
 

@@ -8,11 +8,10 @@
 #include "engine/render/View.h"
 #include "engine/render/WorldDrawable.h"
 
-struct SDL_Renderer;
-
 namespace engine {
 
 class Camera;
+class DrawCalls;
 class TextureCache;
 
 /// The draw list of the world: the enabled cameras and drawables of every loaded scene. Components add and
@@ -31,7 +30,7 @@ class WorldRenderer {
     /// order, then by the order they were first enabled. Without a camera nothing is drawn. The still
     /// drawables that come first in that order are copied from the still layer, drawn again only when one of
     /// them, the background or the screen size changes.
-    void draw(SDL_Renderer* renderer, TextureCache& textures);
+    void draw(DrawCalls& draws, TextureCache& textures);
     /// Drops the still layer; call before the SDL renderer goes.
     void releaseTextures();
     /// How many times the still layer has been drawn.

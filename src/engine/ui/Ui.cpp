@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/render/DrawCalls.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -172,14 +173,15 @@ Ui::Cover Ui::topCover(const std::vector<Canvas*>& canvases) const {
     return cover;
 }
 
-void Ui::draw(SDL_Renderer* renderer, TextureCache* sprites) {
+void Ui::draw(DrawCalls& draws, TextureCache* sprites) {
+    SDL_Renderer* renderer = draws.sdl();
     if (!renderer) return;
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer, &width, &height) == 0) setScreenSize(width, height);
     shapes_->beginFrame(renderer);
-    if (!painter_ || painter_->renderer() != renderer)
-        painter_ = std::make_unique<UiPainter>(renderer, *texts_, sprites, shapes_.get());
+    if (!painter_ || &painter_->draws() != &draws)
+        painter_ = std::make_unique<UiPainter>(draws, *texts_, sprites, shapes_.get());
     UiPainter& painter = *painter_;
     painter.setSprites(sprites);
     painter.begin();
@@ -194,6 +196,8 @@ void Ui::draw(SDL_Renderer* renderer, TextureCache* sprites) {
     }
     painter.end();
 }
+
+void Ui::renderTargetsLost() { shapes_->clear(); }
 
 void Ui::releaseRenderer() {
     painter_.reset();

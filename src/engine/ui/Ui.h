@@ -14,12 +14,12 @@
 #include "engine/ui/UiFrame.h"
 
 union SDL_Event;
-struct SDL_Renderer;
 
 namespace engine {
 
 class Canvas;
 class DebugLog;
+class DrawCalls;
 class GameObject;
 class InputField;
 class RectTransform;
@@ -54,7 +54,9 @@ class Ui {
     Vec2 screenSize() const { return screen_; }
 
     /// Draws every active canvas in sort order. `sprites` may be null (images then draw plain shapes).
-    void draw(SDL_Renderer* renderer, TextureCache* sprites);
+    void draw(DrawCalls& draws, TextureCache* sprites);
+    /// The renderer's target textures lost their pixels: the shapes kept in them are made again.
+    void renderTargetsLost();
     /// Drops every texture made on the renderer; call before destroying the renderer.
     void releaseRenderer();
     TextRasterizer& textRasterizer() { return *texts_; }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/render/DrawCalls.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ShapeCache.h"
@@ -131,8 +132,8 @@ SDL_Vertex vertexAt(const Affine2& toScreen, Vec2 local, Color color, SDL_Textur
 
 }  // namespace
 
-UiPainter::UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache* sprites, ShapeCache* shapes)
-    : renderer_(renderer),
+UiPainter::UiPainter(DrawCalls& draws, TextRasterizer& texts, TextureCache* sprites, ShapeCache* shapes)
+    : draws_(&draws),
       texts_(texts),
       sprites_(sprites),
       shapes_(shapes),
@@ -141,16 +142,17 @@ UiPainter::UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache
 UiPainter::~UiPainter() = default;
 
 void UiPainter::begin() {
-    SDL_GetRenderDrawBlendMode(renderer_, &buffers_->savedBlend);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    buffers_->hadClip = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    if (buffers_->hadClip) SDL_RenderGetClipRect(renderer_, &buffers_->savedClip);
+    SDL_Renderer* renderer = draws_->sdl();
+    SDL_GetRenderDrawBlendMode(renderer, &buffers_->savedBlend);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    buffers_->hadClip = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+    if (buffers_->hadClip) SDL_RenderGetClipRect(renderer, &buffers_->savedClip);
 }
 
 void UiPainter::end() {
     buffers_->clips.clear();
     applyClip();
-    SDL_SetRenderDrawBlendMode(renderer_, buffers_->savedBlend);
+    SDL_SetRenderDrawBlendMode(draws_->sdl(), buffers_->savedBlend);
 }
 
 bool UiPainter::clipOpen() const {
@@ -171,7 +173,7 @@ bool UiPainter::copyUpright(const Texture& texture, const UiFrame& frame, const 
         target.h = static_cast<float>(texture.height);
     }
     tintForDraw(texture, color);
-    SDL_RenderCopyF(renderer_, texture.sdl(), nullptr, &target);
+    draws_->copy(texture.sdl(), nullptr, &target);
     return true;
 }
 
@@ -327,16 +329,17 @@ bool UiPainter::copyKeptShape(const Image& image, const UiFrame& frame, Color co
                                 toScreen.d,
                                 static_cast<float>(margin) - toScreen.a * rect.min.x,
                                 static_cast<float>(margin) - toScreen.d * rect.max().y};
-            SDL_Renderer* screen = renderer_;
-            renderer_ = offscreen.get();
+            DrawCalls offscreenDraws(offscreen.get());
+            DrawCalls* screen = draws_;
+            draws_ = &offscreenDraws;
             drawShape(image, {rect, local}, rect, Paint(color));
-            SDL_RenderFlush(renderer_);
-            renderer_ = screen;
+            SDL_RenderFlush(offscreen.get());
+            draws_ = screen;
         } else {
             return false;
         }
         straightenAlpha(*pixels);
-        SdlTexture texture(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
+        SdlTexture texture(SDL_CreateTextureFromSurface(draws_->sdl(), pixels.get()));
         if (!texture) return false;
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         kept = &shapes_->keep(key, std::move(texture), width, height, margin);
@@ -344,7 +347,7 @@ bool UiPainter::copyKeptShape(const Image& image, const UiFrame& frame, Color co
     const SDL_FRect target{origin.x - static_cast<float>(kept->margin),
                            origin.y - static_cast<float>(kept->margin), static_cast<float>(kept->width),
                            static_cast<float>(kept->height)};
-    SDL_RenderCopyF(renderer_, kept->texture.get(), nullptr, &target);
+    draws_->copy(kept->texture.get(), nullptr, &target);
     return true;
 }
 
@@ -355,11 +358,12 @@ bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color colo
     const SDL_FRect target{std::round(topLeft.x), std::round(topLeft.y),
                            std::round(bottomRight.x) - std::round(topLeft.x),
                            std::round(bottomRight.y) - std::round(topLeft.y)};
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_Renderer* renderer = draws_->sdl();
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
     // An opaque fill is a plain copy of its colour, far cheaper than blending every pixel.
-    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_RenderFillRectF(renderer_, &target);
-    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    draws_->fillRect(&target);
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     return true;
 }
 
@@ -389,14 +393,15 @@ bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const T
     key.sliceBottom = static_cast<float>(ys[2]);
     const ShapeCache::Entry* kept = shapes_->find(key);
     if (!kept) {
-        if (!shapes_->settled(key) || !SDL_RenderTargetSupported(renderer_)) return false;
+        SDL_Renderer* renderer = draws_->sdl();
+        if (!shapes_->settled(key) || !SDL_RenderTargetSupported(renderer)) return false;
         SdlTexture texture(
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
         if (!texture) return false;
-        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-        if (SDL_SetRenderTarget(renderer_, texture.get()) != 0) return false;
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
+        SDL_Texture* target = draws_->target();
+        if (!draws_->setTarget(texture.get())) return false;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        draws_->clear();
         // The patches do not overlap: copied without blending, they keep the picture's own alpha.
         SDL_SetTextureBlendMode(sprite.sdl(), SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(sprite.sdl(), 255, 255, 255);
@@ -420,11 +425,10 @@ bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const T
                 const SDL_FRect to{static_cast<float>(xs[column]), static_cast<float>(ys[row]),
                                    static_cast<float>(xs[column + 1] - xs[column]),
                                    static_cast<float>(ys[row + 1] - ys[row])};
-                if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0)
-                    SDL_RenderCopyF(renderer_, sprite.sdl(), &from, &to);
+                if (from.w > 0 && from.h > 0 && to.w > 0 && to.h > 0) draws_->copy(sprite.sdl(), &from, &to);
             }
         }
-        SDL_SetRenderTarget(renderer_, target);
+        draws_->setTarget(target);
         SDL_SetTextureBlendMode(sprite.sdl(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         kept = &shapes_->keep(key, std::move(texture), width, height, 0);
@@ -434,7 +438,7 @@ bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const T
                            static_cast<float>(height)};
     SDL_SetTextureColorMod(kept->texture.get(), color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(kept->texture.get(), color.a);
-    SDL_RenderCopyF(renderer_, kept->texture.get(), nullptr, &target);
+    draws_->copy(kept->texture.get(), nullptr, &target);
     return true;
 }
 
@@ -484,7 +488,7 @@ void UiPainter::drawText(const Text& text, const UiFrame& frame) {
         layout.fitWidth = std::max(1, static_cast<int>(frame.rect.size.x * canvasScale_));
     if (text.shrinkToFit() && text.wrap())
         layout.fitHeight = std::max(1, static_cast<int>(frame.rect.size.y * canvasScale_));
-    const TextRasterizer::Raster raster = texts_.rasterFor(text, renderer_, layout);
+    const TextRasterizer::Raster raster = texts_.rasterFor(text, draws_->sdl(), layout);
     if (!raster.texture) return;
 
     const Vec2 size = raster.size / canvasScale_;
@@ -508,7 +512,7 @@ void UiPainter::drawText(const Text& text, const UiFrame& frame) {
                                    ownSize ? raster.size.y : raster.size.y * drawn.y};
             SDL_SetTextureColorMod(raster.texture, tone.r, tone.g, tone.b);
             SDL_SetTextureAlphaMod(raster.texture, tone.a);
-            SDL_RenderCopyF(renderer_, raster.texture, nullptr, &target);
+            draws_->copy(raster.texture, nullptr, &target);
             return;
         }
         const Paint paint(tone, raster.texture, {at, size});
@@ -580,10 +584,10 @@ void UiPainter::popClip() {
 
 void UiPainter::applyClip() {
     if (buffers_->clips.empty()) {
-        SDL_RenderSetClipRect(renderer_, buffers_->hadClip ? &buffers_->savedClip : nullptr);
+        SDL_RenderSetClipRect(draws_->sdl(), buffers_->hadClip ? &buffers_->savedClip : nullptr);
     } else if (clipOpen()) {
         // An empty rectangle would switch clipping off in SDL; drawing is skipped instead (clipOpen).
-        SDL_RenderSetClipRect(renderer_, &buffers_->clips.back());
+        SDL_RenderSetClipRect(draws_->sdl(), &buffers_->clips.back());
     }
 }
 
@@ -646,9 +650,8 @@ void UiPainter::emitBand(const ShapeOutline& outline, const Affine2& toScreen, C
 
 void UiPainter::flush(SDL_Texture* texture) {
     if (!buffers_->indices.empty()) {
-        SDL_RenderGeometry(renderer_, texture, buffers_->vertices.data(),
-                           static_cast<int>(buffers_->vertices.size()), buffers_->indices.data(),
-                           static_cast<int>(buffers_->indices.size()));
+        draws_->geometry(texture, buffers_->vertices.data(), static_cast<int>(buffers_->vertices.size()),
+                         buffers_->indices.data(), static_cast<int>(buffers_->indices.size()));
     }
     buffers_->vertices.clear();
     buffers_->indices.clear();

@@ -8,11 +8,11 @@
 #include "engine/ui/ShapeGeometry.h"
 #include "engine/ui/UiFrame.h"
 
-struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace engine {
 
+class DrawCalls;
 class Image;
 class ShapeCache;
 class Text;
@@ -28,13 +28,12 @@ class UiPainter {
   public:
     /// `sprites` may be null: images then draw their plain shapes. `shapes` may be null: shapes are then
     /// drawn anew each time. A painter is kept from frame to frame, so that its buffers are reused.
-    UiPainter(SDL_Renderer* renderer, TextRasterizer& texts, TextureCache* sprites,
-              ShapeCache* shapes = nullptr);
+    UiPainter(DrawCalls& draws, TextRasterizer& texts, TextureCache* sprites, ShapeCache* shapes = nullptr);
     ~UiPainter();
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    SDL_Renderer* renderer() const { return renderer_; }
+    DrawCalls& draws() const { return *draws_; }
     void setSprites(TextureCache* sprites) { sprites_ = sprites; }
     /// Starts drawing: the renderer's blend mode and clip are kept for `end`, which puts them back.
     void begin();
@@ -84,7 +83,7 @@ class UiPainter {
     void flush(SDL_Texture* texture);
     void applyClip();
 
-    SDL_Renderer* renderer_;
+    DrawCalls* draws_;  ///< the off-screen renderer's while a shape is kept
     TextRasterizer& texts_;
     TextureCache* sprites_;
     ShapeCache* shapes_;

@@ -33,6 +33,26 @@ constexpr char kTerms[] =
     "6. Changes. These terms may change with a new version of the game; continuing to play means you "
     "accept the new terms.";
 
+/// Makes the scroll content as tall as the wrapped terms (measured at canvas scale 1, where a unit is a
+/// pixel), so the list scrolls to the last line and no further. Measuring lays the whole text out, so it
+/// waits for the first frame the terms are shown in: most starts never show them.
+class TermsHeight : public engine::Component {
+  public:
+    TermsHeight(float fontSize, float textWidth) : fontSize_(fontSize), textWidth_(textWidth) {}
+
+    void update() override {
+        const float textHeight = engine().ui().textRasterizer().wrappedHeight(
+            kTerms, static_cast<int>(fontSize_), false, static_cast<int>(textWidth_));
+        gameObject().getComponent<engine::RectTransform>()->setSizeDelta(
+            {0.0f, textHeight + 1.5f * fontSize_});
+        setEnabled(false);
+    }
+
+  private:
+    float fontSize_;
+    float textWidth_;
+};
+
 }  // namespace
 
 void buildTermsPanel(engine::GameObject& parent, OnlineUIManager& manager) {
@@ -49,12 +69,8 @@ void buildTermsPanel(engine::GameObject& parent, OnlineUIManager& manager) {
     auto terms = UiFactory::text(content.gameObject(), "TermsTxt", kTerms, fontSize, Theme::kTextPrimary,
                                  engine::TextAlign::TopLeft);
     terms.rect.stretch({kTextLeft, 0.0f}, {kTextRight, 10.0f});
-    // The content is as tall as the wrapped terms (measured at canvas scale 1, where a unit is a pixel),
-    // so the list scrolls to the last line and no further.
     constexpr float kTextWidth = kPanelWidth - 2.0f * kSideInset - kTextLeft - kTextRight;
-    const float textHeight = parent.engine().ui().textRasterizer().wrappedHeight(
-        kTerms, static_cast<int>(fontSize), false, static_cast<int>(kTextWidth));
-    content.setSizeDelta({0.0f, textHeight + 1.5f * fontSize});
+    content.gameObject().addComponent<TermsHeight>(fontSize, kTextWidth);
 
     auto reject = UiFactory::button(panel.card, "rejectTnC", "Reject", engine::ButtonStyle::Danger);
     reject.rect.place(Anchor::kBottom, {-270.0f, 50.0f}, {460.0f, Theme::kButtonHeight});

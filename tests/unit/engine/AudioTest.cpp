@@ -235,6 +235,12 @@ TEST_F(AudioFixture, WithADeviceEachSourcePlaysOnItsOwnMixerChannels) {
     first.play();
     second.playOneShot(engine.audio().clip("gameOver"));
     EXPECT_EQ(Mix_Playing(-1), 2);
+    // The mixer plays the clip's own samples: no copy of the tune is made for each speaker.
+    const ClipHandle music = engine.audio().clip("music");
+    ASSERT_NE(Mix_GetChunk(0), nullptr);
+    EXPECT_EQ(static_cast<const void*>(Mix_GetChunk(0)->abuf),
+              static_cast<const void*>(music->samples().data()));
+    EXPECT_EQ(Mix_GetChunk(0)->alen, music->samples().size() * sizeof(std::int16_t));
     first.setVolume(0.25f);
     EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 4);
     first.setMute(true);

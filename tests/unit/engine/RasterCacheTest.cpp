@@ -1,7 +1,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +112,32 @@ TEST_F(RasterCacheTest, TheFolderStaysWithinItsBudgetTheOldestGoingFirst) {
     EXPECT_EQ(rastersIn(folder.path()).size(), 2u);
     EXPECT_FALSE(load(cache, "<svg a/>", {4, 2}));
     EXPECT_TRUE(load(cache, "<svg c/>", {4, 2}));
+}
+
+TEST_F(RasterCacheTest, OpeningTheCacheRemovesWhatWritersThatAreGoneLeftHalfWritten) {
+    ASSERT_TRUE(RasterCache(folder.path()).store(kSvg, {4, 2}, *raster(), log));
+    const auto partial = [&](const std::string& raster, const std::string& writer) {
+        const std::filesystem::path file = folder / (raster + ".raster.part" + writer);
+        std::ofstream(file) << "half a raster";
+        return file;
+    };
+    // No process has an id past the kernel's largest.
+    const std::filesystem::path crashed = partial("a", "99999999");
+    const std::filesystem::path ownId = partial("b", std::to_string(getpid()));
+    const std::filesystem::path writing = partial("c", std::to_string(getppid()));
+    const std::filesystem::path stale = partial("d", std::to_string(getppid()));
+    std::filesystem::last_write_time(stale,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+    const std::filesystem::path strange = folder / "notes.part";
+    std::ofstream(strange) << "not ours";
+
+    const RasterCache reopened(folder.path());
+    EXPECT_FALSE(std::filesystem::exists(crashed));
+    EXPECT_FALSE(std::filesystem::exists(ownId)) << "an earlier process had this one's id";
+    EXPECT_TRUE(std::filesystem::exists(writing)) << "its writer may still be at it";
+    EXPECT_FALSE(std::filesystem::exists(stale)) << "too old for a write in progress";
+    EXPECT_TRUE(std::filesystem::exists(strange));
+    EXPECT_TRUE(load(reopened, kSvg, {4, 2})) << "finished rasters stay";
 }
 
 TEST_F(RasterCacheTest, TheTextureCacheTakesAKeptRasterInsteadOfRasterising) {

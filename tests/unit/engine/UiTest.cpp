@@ -56,7 +56,7 @@ struct UiFixture : ::testing::Test {
     Ui& ui() { return engine.ui(); }
     void draw() {
         engine.renderer().beginFrame();
-        ui().draw(engine.renderer().sdl(), &engine.renderer().textures());
+        ui().draw(engine.renderer().draws(), &engine.renderer().textures());
     }
     void frames(int count) {
         for (int i = 0; i < count; ++i) engine.frame(kFrame);
@@ -684,7 +684,7 @@ TEST_F(UiFixture, SlicedSpritesKeepTheirEdgesAndLoadedPicturesDrawByKey) {
     picture.rect.place(Anchor::kTopLeft, {400, 0}, {100, 100});
     // Drawn patch by patch first, then (held still) copied from the shape cache: the same either way.
     for (int frame = 0; frame < 3; ++frame) {
-        ui().draw(screen->sdl(), &screen->textures());
+        ui().draw(screen->draws(), &screen->textures());
         const SdlSurface pixels = screen->readPixels();
         const auto at = [&](int x, int y) {
             return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
@@ -715,7 +715,7 @@ TEST_F(UiFixture, BordersThatMeetInThePictureLeaveNoGapWhereTheScreenHasRoomBetw
     sliced.part.setSlice({10, 10, 0, 0});
     for (int frame = 0; frame < 3; ++frame) {  // patch by patch, then from the shape cache
         screen->beginFrame();
-        ui().draw(screen->sdl(), &screen->textures());
+        ui().draw(screen->draws(), &screen->textures());
         const SdlSurface pixels = screen->readPixels();
         for (int x = 0; x < 25; ++x) {
             const Uint32 pixel = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +

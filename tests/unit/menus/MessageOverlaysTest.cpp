@@ -225,7 +225,7 @@ class MessageBoxFit : public GameSceneFixture, public ::testing::WithParamInterf
     void show(const std::string& message) {
         MessageManager::insta->showMessageBox(message);
         frames(1);
-        ui().draw(engine->renderer().sdl(), &engine->renderer().textures());
+        ui().draw(engine->renderer().draws(), &engine->renderer().textures());
     }
     static float area(const engine::UiRect& rect) { return rect.size.x * rect.size.y; }
 };

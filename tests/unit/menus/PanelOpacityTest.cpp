@@ -21,7 +21,7 @@ class PanelOpacity : public GameSceneFixture {
         engine::Renderer& renderer = engine->renderer();
         renderer.beginFrame();
         renderer.renderWorld();
-        engine->ui().draw(renderer.sdl(), &renderer.textures());
+        engine->ui().draw(renderer.draws(), &renderer.textures());
         const engine::UiRect bounds = engine->ui().frameOf(object(name))->screenBounds();
         const engine::SdlSurface pixels = engine->renderer().readPixels();
         const int x = static_cast<int>(bounds.min.x + 40.0f);
