@@ -153,7 +153,10 @@ int GameApp::runWindow() {
     Driver::Hooks hooks = driverHooks();
     // Touches and keys reach the game in driven frames too, as in a driven desktop window.
     hooks.beforeFrame = [this] { handleEvents(*page->devices); };
-    hooks.afterFrame = followTheGame;
+    hooks.afterFrame = [] {
+        followTheGame();
+        return false;  // the page's own frames show the pictures
+    };
     page->driver = std::make_unique<Driver>(engine, *store_, std::move(hooks));
 
     double last = emscripten_get_now();
