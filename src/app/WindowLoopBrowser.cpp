@@ -153,9 +153,10 @@ int GameApp::runWindow() {
     Driver::Hooks hooks = driverHooks();
     // Touches and keys reach the game in driven frames too, as in a driven desktop window.
     hooks.beforeFrame = [this] { handleEvents(*page->devices); };
+    // The page's own tick shows the frames; a driven one only keeps the page in step with the game.
     hooks.afterFrame = [] {
         followTheGame();
-        return false;  // the page's own frames show the pictures
+        return false;
     };
     page->driver = std::make_unique<Driver>(engine, *store_, std::move(hooks));
 
