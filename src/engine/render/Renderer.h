@@ -108,8 +108,6 @@ class Renderer {
   private:
     Renderer(SdlSurface target, SdlWindow window, SdlRenderer renderer, ArtManifest manifest, DebugLog& log,
              bool ownsVideo);
-    /// Sizes a window whose surface has the page's pixels in the screen's pixels.
-    void followScreenPixels();
 
     DebugLog& log_;
     bool ownsVideo_;
