@@ -62,7 +62,8 @@ class PhoneInTheBrowser(PageTest):
         window = page.browser.execute_cdp_cmd("Browser.getWindowForTarget", {})["windowId"]
 
         def show(state):
-            page.browser.execute_cdp_cmd("Browser.setWindowBounds", {"windowId": window, "bounds": {"windowState": state}})
+            page.browser.execute_cdp_cmd("Browser.setWindowBounds", {
+                "windowId": window, "bounds": {"windowState": state}})
 
         show("minimized")
         self.assertEqual(page.value_once(released, [True]), [True], "a hidden page loses its lock")
