@@ -18,6 +18,10 @@ class PhoneInTheBrowser(PageTest):
     def rotate(self, width, height):
         self.page.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": PHONE["pixelRatio"], "mobile": True})
+        # The page hears of its new size when the browser next renders it, however fast the game's frames go.
+        self.page.browser.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            requestAnimationFrame(() => requestAnimationFrame(() => done(true)));""")
         self.page.ok({"cmd": "step", "frames": 3})
 
     def test_the_canvas_follows_rotation_at_the_pixel_ratio_and_upright_the_page_asks_to_turn(self):

@@ -6,27 +6,10 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/DrawCalls.h"
+#include "engine/render/ScreenFormat.h"
 #include "engine/render/WorldDrawable.h"
 
 namespace engine {
-
-namespace {
-
-/// The still layer is copied whole and unblended every frame: in the window's own format that copy is a
-/// plain copy of memory, where another format converts every pixel.
-Uint32 stillLayerFormat(SDL_Renderer* renderer) {
-    SDL_Window* window = SDL_RenderGetWindow(renderer);
-    SDL_RendererInfo info{};
-    if (window && SDL_GetRendererInfo(renderer, &info) == 0) {
-        const Uint32 format = SDL_GetWindowPixelFormat(window);
-        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-            if (info.texture_formats[i] == format) return format;
-        }
-    }
-    return SDL_PIXELFORMAT_ARGB8888;
-}
-
-}  // namespace
 
 void WorldRenderer::add(WorldDrawable& drawable) {
     if (drawable.serial_ == 0) drawable.serial_ = nextSerial_++;
@@ -83,7 +66,7 @@ bool WorldRenderer::drawStillLayer(const DrawContext& context, Color background,
     const ScreenSize screen = context.view.screen;
     if (!stillLayer_ || layerSize_.width != screen.width || layerSize_.height != screen.height) {
         if (!SDL_RenderTargetSupported(renderer)) return false;
-        stillLayer_.reset(SDL_CreateTexture(renderer, stillLayerFormat(renderer), SDL_TEXTUREACCESS_TARGET,
+        stillLayer_.reset(SDL_CreateTexture(renderer, screenLayerFormat(renderer), SDL_TEXTUREACCESS_TARGET,
                                             screen.width, screen.height));
         if (!stillLayer_) return false;
         SDL_SetTextureBlendMode(stillLayer_.get(), SDL_BLENDMODE_NONE);
