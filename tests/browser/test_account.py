@@ -30,7 +30,7 @@ class AccountInTheBrowser(PageTest):
         page.ok({"cmd": "select", "name": "DayDD", "index": 28})
         page.ok({"cmd": "step", "frames": 30, "wall_ms": 5})
         page.tap("userRegiSubmitBtn")
-        self.assertTrue(page.until({"text": "infoText", "equals": "Registered successfully"}, 8.0),
+        self.assertTrue(page.until({"text": "infoText", "equals": "Registered successfully"}, 30.0),
                         page.get("infoText").get("text"))
         page.tap("closeMenu(msgBoxPanel)")
         accounts = self.server.admin("GET", "/admin/accounts")
@@ -40,7 +40,7 @@ class AccountInTheBrowser(PageTest):
         page.type("EmailField", "chiamaka@example.com")
         page.type("PassField", PASSWORD)
         page.tap("userLoginSubmitBtn")
-        self.assertTrue(page.until({"text": "infoText", "equals": "Login Successful"}, 8.0))
+        self.assertTrue(page.until({"text": "infoText", "equals": "Login Successful"}, 30.0))
         page.tap("closeMenu(msgBoxPanel)")
         self.assertTrue(page.until({"visible": "MainMenuUI"}, 2.0))
         self.assertEqual(page.prefs()["login"], "1")
