@@ -31,21 +31,9 @@ class FirstTouchInTheBrowser(PageTest):
         self.page.ok({"cmd": "step", "frames": 2})
 
     def assertScreen(self, expected, message=None):
-        """The sound's state, whether the page is full screen and what it asked for are as expected, once
-        what the browser does after a gesture has had up to 10 s to settle."""
-        seen = self.page.browser.execute_async_script("""
-            const [expected, done] = [arguments[0], arguments[arguments.length - 1]];
-            const audio = Module.SDL2.audioContext;
-            const seen = () => ({sound: audio.state, asked: [...window.asked],
-                                 full: document.fullscreenElement === document.documentElement});
-            const waited = Date.now();
-            const check = () => {
-                const now = seen();
-                const met = now.sound === expected.sound && now.full === expected.full &&
-                            now.asked.join() === expected.asked.join();
-                met || Date.now() - waited > 10000 ? done(now) : setTimeout(check, 20);
-            };
-            check();""", expected)
+        """The sound's state, whether the page is full screen, and what it asked for."""
+        seen = self.page.value_once("""{sound: Module.SDL2.audioContext.state, asked: window.asked,
+                                        full: document.fullscreenElement === document.documentElement}""", expected)
         self.assertEqual(seen, expected, message)
 
     def test_the_first_touch_starts_the_sound_and_takes_the_screen_in_landscape_once(self):
