@@ -450,18 +450,13 @@ bool UiPainter::copyKeptPicture(const Image& image, const UiFrame& frame, const 
     key.subpixel = topLeft - origin;
     const ShapeCache::Entry* kept = shapes_->find(key);
     if (!kept) {
-        SDL_Renderer* renderer = draws_->sdl();
-        if (!shapes_->settled(key) || !SDL_RenderTargetSupported(renderer)) return false;
+        if (!shapes_->settled(key)) return false;
         constexpr int margin = 2;  // room for the soft edge
         const int width = static_cast<int>(std::ceil(key.width + key.subpixel.x)) + 2 * margin;
         const int height = static_cast<int>(std::ceil(key.height + key.subpixel.y)) + 2 * margin;
-        SdlTexture texture(
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
-        if (!texture) return false;
         SDL_Texture* target = draws_->target();
-        if (!draws_->setTarget(texture.get())) return false;
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-        draws_->clear();
+        SdlTexture texture = drawIntoClearTexture(width, height);
+        if (!texture) return false;
         // Drawn without blending onto nothing, the texture holds the picture's colours and the shape's
         // soft edge as the alpha they would have been blended with: copied blended, it lands as drawn.
         SDL_SetTextureBlendMode(sprite->sdl(), SDL_BLENDMODE_NONE);
@@ -479,6 +474,17 @@ bool UiPainter::copyKeptPicture(const Image& image, const UiFrame& frame, const 
     }
     copyKept(*kept, origin);
     return true;
+}
+
+SdlTexture UiPainter::drawIntoClearTexture(int width, int height) {
+    SDL_Renderer* renderer = draws_->sdl();
+    if (!SDL_RenderTargetSupported(renderer)) return nullptr;
+    SdlTexture texture(
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+    if (!texture || !draws_->setTarget(texture.get())) return nullptr;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+    draws_->clear();
+    return texture;
 }
 
 bool UiPainter::occluded(const UiRect& screenRect) const {
@@ -551,15 +557,10 @@ bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const T
     key.sliceBottom = static_cast<float>(ys[2]);
     const ShapeCache::Entry* kept = shapes_->find(key);
     if (!kept) {
-        SDL_Renderer* renderer = draws_->sdl();
-        if (!shapes_->settled(key) || !SDL_RenderTargetSupported(renderer)) return false;
-        SdlTexture texture(
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
-        if (!texture) return false;
+        if (!shapes_->settled(key)) return false;
         SDL_Texture* target = draws_->target();
-        if (!draws_->setTarget(texture.get())) return false;
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-        draws_->clear();
+        SdlTexture texture = drawIntoClearTexture(width, height);
+        if (!texture) return false;
         // The patches do not overlap: copied without blending, they keep the picture's own alpha.
         SDL_SetTextureBlendMode(sprite.sdl(), SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(sprite.sdl(), 255, 255, 255);

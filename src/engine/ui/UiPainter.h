@@ -79,6 +79,9 @@ class UiPainter {
     /// Copies the untextured shape from the shape cache, keeping it there first if it holds still; false
     /// when it is not kept (yet) or the frame is not upright.
     bool copyKeptShape(const Image& image, const UiFrame& frame, Color color);
+    /// A clear texture of `width` × `height` pixels, drawn into from now until the caller sets the target
+    /// back; null, with the target unchanged, when the renderer cannot draw into one.
+    SdlTexture drawIntoClearTexture(int width, int height);
     /// Copies a kept shape whose rect's top left corner lands on `origin`, in screen pixels.
     void copyKept(const ShapeCache::Entry& kept, Vec2 origin);
     /// Copies a picture mapped onto a rounded shape or an ellipse from the shape cache, keeping it there

@@ -106,6 +106,31 @@ struct UiFixture : ::testing::Test {
     }
 };
 
+/// Green, yellow and blue stripes to draw see-through things over: a wrong alpha shows against them.
+void loadStripes(TextureCache& textures, const std::string& key) {
+    textures.loadFromBytes(
+        key, R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+             R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
+             R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+}
+
+Uint32 pixelOf(const SdlSurface& pixels, int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch)[x];
+}
+
+/// The most a colour channel of a pixel differs between two screens over `area`.
+int mostApart(const SdlSurface& a, const SdlSurface& b, SDL_Rect area) {
+    int most = 0;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            for (int shift : {0, 8, 16})
+                most = std::max(most, std::abs(int((pixelOf(a, x, y) >> shift) & 0xFF) -
+                                               int((pixelOf(b, x, y) >> shift) & 0xFF)));
+        }
+    }
+    return most;
+}
+
 void expectRect(const UiRect& actual, const UiRect& expected) {
     EXPECT_NEAR(actual.min.x, expected.min.x, 0.01f);
     EXPECT_NEAR(actual.min.y, expected.min.y, 0.01f);
@@ -268,11 +293,7 @@ TEST_F(UiFixture, TextIsRasterisedOnlyWhenWhatShapesItsPixelsChanges) {
 }
 
 TEST_F(UiFixture, AnInkedTextAndItsShadowLandAsTheWhiteRasterTintedWould) {
-    engine.renderer().textures().loadFromBytes(
-        "under",
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
-        R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
-        R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+    loadStripes(engine.renderer().textures(), "under");
     auto under = UiFactory::image(*canvas, "Under", "under");
     under.rect.place(Anchor::kTopLeft, {0, 0}, {900, 400});
     under.part.setPreserveAspect(false);
@@ -300,23 +321,16 @@ TEST_F(UiFixture, AnInkedTextAndItsShadowLandAsTheWhiteRasterTintedWould) {
     copyTinted(200.0f, 200.0f, kInk);
     const SdlSurface tinted = engine.renderer().readPixels();
 
-    int most = 0;
     int lit = 0;
     for (int y = 190; y < 300; ++y) {
         for (int x = 190; x < 900; ++x) {
-            const auto at = [y, x](const SdlSurface& pixels) {
-                return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
-                                                       y * pixels->pitch)[x];
-            };
-            for (int shift : {0, 8, 16})
-                most = std::max(
-                    most, std::abs(int((at(inked) >> shift) & 0xFF) - int((at(tinted) >> shift) & 0xFF)));
-            if ((at(inked) & 0xFFFFFF) == 0xC8285Au || ((at(inked) >> 16) & 0xFF) > 150) ++lit;
+            const Uint32 pixel = pixelOf(inked, x, y);
+            if ((pixel & 0xFFFFFF) == 0xC8285Au || ((pixel >> 16) & 0xFF) > 150) ++lit;
         }
     }
     EXPECT_GT(lit, 100) << "the text shows in its ink";
     // A tinted copy and a plain one blend through different paths, rounding apart by two levels at most.
-    EXPECT_LE(most, 2);
+    EXPECT_LE(mostApart(inked, tinted, {190, 190, 710, 110}), 2);
 }
 
 TEST_F(UiFixture, AShrinkingTextTooWideForItsRectIsDrawnSmallerInsideIt) {
@@ -716,11 +730,7 @@ TEST_F(UiFixture, PanelsThatHoldStillAreCopiedLookingAsWhenDrawnAndFollowTheirEl
 TEST_F(UiFixture, APictureInARoundedShapeIsKeptLookingAsWhenDrawnOverWhatIsUnderIt) {
     // Stripes under a picture whose right half is see-through: a changed soft edge or alpha would show
     // against them.
-    engine.renderer().textures().loadFromBytes(
-        "under",
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
-        R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
-        R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+    loadStripes(engine.renderer().textures(), "under");
     engine.renderer().textures().loadFromBytes(
         "ad/9",
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40" viewBox="0 0 60 40">)"
@@ -739,32 +749,14 @@ TEST_F(UiFixture, APictureInARoundedShapeIsKeptLookingAsWhenDrawnOverWhatIsUnder
     draw();  // held still: kept
     const SdlSurface copied = (draw(), engine.renderer().readPixels());
     EXPECT_EQ(ui().keptShapes(), keptBefore + 1);
-    const auto pixel = [](const SdlSurface& pixels, int x, int y) {
-        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
-                                               y * pixels->pitch)[x];
-    };
-    int most = 0;
-    for (int y = 140; y < 440; ++y) {
-        for (int x = 140; x < 580; ++x) {
-            for (int shift : {0, 8, 16}) {
-                const int apart = std::abs(int((pixel(drawn, x, y) >> shift) & 0xFF) -
-                                           int((pixel(copied, x, y) >> shift) & 0xFF));
-                most = std::max(most, apart);
-            }
-        }
-    }
     // A copy's blending divides by 256 rather than 255, two levels at most; an edge with another alpha would
     // stand tens of levels apart against the stripes.
-    EXPECT_LE(most, 2);
+    EXPECT_LE(mostApart(drawn, copied, {140, 140, 440, 300}), 2);
     ui().releaseRenderer();
 }
 
 TEST_F(UiFixture, OpaquePanelsAreKeptLookingAsWhenDrawnOverWhatIsUnderThem) {
-    engine.renderer().textures().loadFromBytes(
-        "under",
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
-        R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
-        R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+    loadStripes(engine.renderer().textures(), "under");
     auto under = UiFactory::image(*canvas, "Under", "under");
     under.rect.place(Anchor::kTopLeft, {0, 0}, {1000, 600});
     under.part.setPreserveAspect(false);
@@ -784,27 +776,10 @@ TEST_F(UiFixture, OpaquePanelsAreKeptLookingAsWhenDrawnOverWhatIsUnderThem) {
         draw();
         const SdlSurface copied = (draw(), engine.renderer().readPixels());
         EXPECT_EQ(ui().keptShapes(), keptBefore + 1) << shape.outlineWidth;
-        const auto pixel = [](const SdlSurface& pixels, int x, int y) {
-            return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
-                                                   y * pixels->pitch)[x];
-        };
         // The panel spans 100..800 × 100..500 pixels. Its middle lands exactly as drawn; its shadow and soft
         // edge, blended into a clear texture and blended again, within a few levels.
-        int inMiddle = 0;
-        int onRim = 0;
-        for (int y = 60; y < 540; ++y) {
-            for (int x = 60; x < 840; ++x) {
-                int apart = 0;
-                for (int shift : {0, 8, 16}) {
-                    apart = std::max(apart, std::abs(int((pixel(drawn, x, y) >> shift) & 0xFF) -
-                                                     int((pixel(copied, x, y) >> shift) & 0xFF)));
-                }
-                const bool middle = x >= 140 && x < 760 && y >= 140 && y < 460;
-                (middle ? inMiddle : onRim) = std::max(middle ? inMiddle : onRim, apart);
-            }
-        }
-        EXPECT_EQ(inMiddle, 0) << shape.outlineWidth;
-        EXPECT_LE(onRim, 6) << shape.outlineWidth;
+        EXPECT_EQ(mostApart(drawn, copied, {140, 140, 620, 320}), 0) << shape.outlineWidth;
+        EXPECT_LE(mostApart(drawn, copied, {60, 60, 780, 480}), 6) << shape.outlineWidth;
         panel.object.destroy();
         frames(1);
     }
@@ -812,11 +787,7 @@ TEST_F(UiFixture, OpaquePanelsAreKeptLookingAsWhenDrawnOverWhatIsUnderThem) {
 }
 
 TEST_F(UiFixture, WhatAnOpaquePanelHidesIsLeftOutWithoutASeam) {
-    engine.renderer().textures().loadFromBytes(
-        "under",
-        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
-        R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
-        R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+    loadStripes(engine.renderer().textures(), "under");
     auto under = UiFactory::image(*canvas, "Under", "under");
     under.rect.stretch();
     under.part.setPreserveAspect(false);
@@ -839,19 +810,7 @@ TEST_F(UiFixture, WhatAnOpaquePanelHidesIsLeftOutWithoutASeam) {
     panel.part.setColor({240, 244, 250, 254});
     frames(3);
     const SdlSurface whole = (draw(), engine.renderer().readPixels());
-    int most = 0;
-    for (int y = 0; y < 1080; ++y) {
-        for (int x = 0; x < 1920; ++x) {
-            const auto at = [y, x](const SdlSurface& pixels) {
-                return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
-                                                       y * pixels->pitch)[x];
-            };
-            for (int shift : {0, 8, 16})
-                most = std::max(
-                    most, std::abs(int((at(around) >> shift) & 0xFF) - int((at(whole) >> shift) & 0xFF)));
-        }
-    }
-    EXPECT_LE(most, 2);
+    EXPECT_LE(mostApart(around, whole, {0, 0, 1920, 1080}), 2);
     ui().releaseRenderer();
 }
 
