@@ -18,19 +18,26 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "browser"))
 
-from keepup_page import PhonePage, PlayServer  # noqa: E402
+from keepup_page import PHONE, PhonePage, PlayServer  # noqa: E402
 
 GAME = os.environ["KEEPUP_GAME"]
 SCREEN = {"width": 1280, "height": 720, "pixelRatio": 1, "touch": False}
 MEASURED_SECONDS = 3
 
+# Milliseconds from navigation to the first drawn frame, and to the steps before it the page passes: its
+# files in (the last of script, program and data), the program running, the game set up.
 FIRST_FRAME = """
     const done = arguments[arguments.length - 1];
+    const at = (name) => { const mark = performance.getEntriesByName(name)[0]; return mark ? mark.startTime : null; };
     const seen = () => {
-        const mark = performance.getEntriesByName("keepup-first-frame")[0];
-        mark ? done(mark.startTime) : setTimeout(seen, 5);
+        const first = at("keepup-first-frame");
+        if (first === null) return setTimeout(seen, 5);
+        const files = performance.getEntriesByType("resource").filter((entry) => /[.](js|wasm|data)$/.test(entry.name));
+        done({"files in": Math.max(...files.map((entry) => entry.responseEnd)), "program running": at("keepup-main"),
+              "game set up": at("keepup-set-up"), "first frame": first});
     };
     seen();"""
+PHASES = ("files in", "program running", "game set up", "first frame")
 
 
 def downloaded_bytes(page):
@@ -59,6 +66,7 @@ def visits(server):
 
 
 def first_frame_ms(server, path):
+    """Milliseconds from navigation to the first frame and to the steps before it (those the page has)."""
     page = PhonePage(server, None)
     try:
         page.browser.get(server.origin + path)
@@ -202,9 +210,14 @@ def main(rounds):
         for _ in range(rounds):
             game.append(first_frame_ms(server, "/play/?noworker"))
             bare.append(first_frame_ms(server, "/play/bare.html"))
-        ratio = statistics.median(game) / statistics.median(bare)
-        print("navigation to first frame: game %.0f ms, bare SDL page %.0f ms (medians of %d): %.2fx "
-              "(goal: at most 2x)" % (statistics.median(game), statistics.median(bare), rounds, ratio))
+        print("navigation to first frame, phone screen %dx%d at %.1f (milliseconds from navigation, medians of %d):"
+              % (PHONE["width"], PHONE["height"], PHONE["pixelRatio"], rounds))
+        for phase in PHASES:
+            print("  %-16s game %6.0f   bare SDL page %6s" % (
+                phase, statistics.median(turn[phase] for turn in game),
+                "%.0f" % statistics.median(turn[phase] for turn in bare) if bare[0][phase] is not None else "-"))
+        ratio = statistics.median(t["first frame"] for t in game) / statistics.median(t["first frame"] for t in bare)
+        print("  first frame: %.2fx the bare page's (goal: at most 2x)" % ratio)
         display = VirtualDisplay()
         try:
             browser, desktop = [], []
@@ -214,12 +227,17 @@ def main(rounds):
         finally:
             display.close()
         browser_ms = statistics.median(figures[0] for figures in browser)
+        page_ms = statistics.median(figures[2] for figures in browser)
         desktop_ms = statistics.median(ms for ms, _ in desktop)
-        print("drawn game frame at %dx%d: browser %.2f ms of processor (%.2f ms of it on the page's thread) at "
-              "%.0f fps, desktop %.2f ms at %.0f fps (medians of %d): %.2fx (goal: at most 2x)"
-              % (SCREEN["width"], SCREEN["height"], browser_ms, statistics.median(f[2] for f in browser),
-                 statistics.median(f[1] for f in browser), desktop_ms,
-                 statistics.median(fps for _, fps in desktop), rounds, browser_ms / desktop_ms))
+        print("drawn game frame at %dx%d, practice game in play (processor milliseconds per drawn frame, "
+              "medians of %d):" % (SCREEN["width"], SCREEN["height"], rounds))
+        print("  browser, all Chromium processes (page, GPU, browser) %6.2f at %.0f fps"
+              % (browser_ms, statistics.median(f[1] for f in browser)))
+        print("  browser, the page's own thread                       %6.2f" % page_ms)
+        print("  desktop keepup, its one process                      %6.2f at %.0f fps"
+              % (desktop_ms, statistics.median(fps for _, fps in desktop)))
+        print("  all Chromium %.2fx the desktop's (goal: at most 2x); the page's thread alone %.2fx"
+              % (browser_ms / desktop_ms, page_ms / desktop_ms))
     finally:
         server.close()
 

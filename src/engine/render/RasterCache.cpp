@@ -140,6 +140,11 @@ bool RasterCache::store(std::string_view svg, PixelSize size, const SDL_Surface&
     partial += kPartialMark + std::to_string(getpid());
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        // Sized once before the rows go in: a file system held in memory (the browser's) otherwise grows
+        // the file a little at each write, copying it again every time.
+        const auto bytes = sizeof(Header) +
+                           static_cast<std::uintmax_t>(raster.w) * 4U * static_cast<std::uintmax_t>(raster.h);
+        fs::resize_file(partial, bytes, error);
         Header header;
         header.width = static_cast<std::uint32_t>(raster.w);
         header.height = static_cast<std::uint32_t>(raster.h);

@@ -3,29 +3,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#include <emscripten/html5.h>
-#endif
-
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
 #include "engine/platform/DebugLog.h"
+#include "engine/render/WindowScreen.h"
 
 namespace engine {
 
 namespace {
-
-#ifdef __EMSCRIPTEN__
-constexpr bool kWindowSurfaceInPagePixels = true;
-#else
-constexpr bool kWindowSurfaceInPagePixels = false;
-#endif
 
 std::runtime_error sdlFailure(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
@@ -45,46 +33,10 @@ bool hasGraphicsDevice() {
 #endif
 }
 
-#ifdef __EMSCRIPTEN__
-// A canvas of its own, thrown away after, as the game's canvas would stay a WebGL canvas once asked.
-EM_JS(char*, webGlRendererName, (), {
-    const gl = document.createElement("canvas").getContext("webgl");
-    const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
-    const name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
-    const lose = gl && gl.getExtension("WEBGL_lose_context");
-    if (lose) lose.loseContext();
-    return stringToNewUTF8(String(name || ""));
-});
-
-/// What draws WebGL in this browser, when it tells.
-std::string openGlRendererName() {
-    char* name = webGlRendererName();
-    std::string text = name ? name : "";
-    std::free(name);
-    return text;
-}
-#else
-/// What draws OpenGL here, asked of a hidden window of its own, so that the game's window never becomes an
-/// OpenGL window only to be drawn in software: it would keep the cost of one.
-std::string openGlRendererName() {
-    const SdlWindow probe(SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
-    if (!probe) return {};
-    const SDL_GLContext context = SDL_GL_CreateContext(probe.get());
-    if (!context) return {};
-    using GetString = const unsigned char* (*)(unsigned int);
-    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
-    std::string text = name ? reinterpret_cast<const char*>(name) : "";
-    SDL_GL_DeleteContext(context);
-    return text;
-}
-#endif
-
 /// The name of the OpenGL implementation here when it rasterises on the processor; empty for any other
 /// (a graphics card, or no OpenGL at all). A browser without a graphics card draws WebGL with SwiftShader.
 std::string openGlInSoftware() {
-    std::string text = openGlRendererName();
+    std::string text = window_screen::openGlRendererName();
     for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR", "SwiftShader"}) {
         if (text.find(software) != std::string::npos) return text;
     }
@@ -118,7 +70,7 @@ std::unique_ptr<Renderer> Renderer::openWindow(const WindowOptions& options, Art
     // A browser's window surface has the page's pixels, not the screen's; the renderer then sizes the
     // window in the screen's pixels itself (followScreenPixels), which a high-density window would scale
     // a second time.
-    if (accelerate || !kWindowSurfaceInPagePixels) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (accelerate || !window_screen::surfaceInPagePixels()) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SdlWindow window(SDL_CreateWindow("keepup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       std::max(options.width, 1), std::max(options.height, 1), flags));
@@ -148,8 +100,8 @@ std::unique_ptr<Renderer> Renderer::openWindow(const WindowOptions& options, Art
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw failure;
     }
-    const bool inPagePixels =
-        kWindowSurfaceInPagePixels && !(SDL_GetWindowFlags(window.get()) & SDL_WINDOW_ALLOW_HIGHDPI);
+    const bool inPagePixels = window_screen::surfaceInPagePixels() &&
+                              !(SDL_GetWindowFlags(window.get()) & SDL_WINDOW_ALLOW_HIGHDPI);
     std::unique_ptr<Renderer> made(
         new Renderer(nullptr, std::move(window), std::move(renderer), std::move(manifest), log, true));
     if (inPagePixels) {
@@ -181,6 +133,11 @@ Renderer::Renderer(SdlSurface target, SdlWindow window, SdlRenderer renderer, Ar
       textures_(std::make_unique<TextureCache>(renderer_.get(), std::move(manifest), log)),
       draws_(renderer_.get(), latest_) {
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+    // The software renderer draws into the window's own surface, or the headless one, which keeps its
+    // pixels; an accelerated renderer's back buffer after a present is undefined.
+    SDL_RendererInfo info{};
+    keepsPixels_ =
+        SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     handleResize();
     if (isHeadless()) size_ = {target_->w, target_->h};
 }
@@ -196,31 +153,13 @@ Renderer::~Renderer() {
 }
 
 void Renderer::handleResize() {
-    if (followsScreenPixels_) followScreenPixels();
+    if (followsScreenPixels_) window_screen::followScreenPixels(window_.get());
     int width = 0;
     int height = 0;
     if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) == 0 && width > 0 && height > 0)
         size_ = {width, height};
     // A window of a new size starts with no picture.
     showAgain();
-}
-
-void Renderer::followScreenPixels() {
-#ifdef __EMSCRIPTEN__
-    // The page sizes the canvas in its own pixels; the window is that many screen pixels, so that the
-    // picture is drawn as sharp as the screen shows it.
-    double cssWidth = 0;
-    double cssHeight = 0;
-    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS)
-        return;
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
-    int shownWidth = 0;
-    int shownHeight = 0;
-    SDL_GetWindowSize(window_.get(), &shownWidth, &shownHeight);
-    if (shownWidth != width || shownHeight != height) SDL_SetWindowSize(window_.get(), width, height);
-#endif
 }
 
 bool Renderer::resizeWindow(ScreenSize size) {
@@ -246,16 +185,43 @@ void Renderer::beginFrame() {
 
 bool Renderer::present() {
     if (shownValid_ && latest_ == shown_) return false;
-    drawPending();
-    SDL_RenderPresent(renderer_.get());
+    std::optional<FrameRecord::Rect> changed;
+    if (keepsPixels_ && shownValid_ && latest_.replays() == replaysWhenShown_ && !draws_.target())
+        changed = latest_.changedArea(shown_);
+    if (changed)
+        latest_.replayPending(renderer_.get(), &*changed);
+    else
+        drawPending();
+    // A browser's window drawn in software goes to its canvas from the program's memory.
+    const bool onCanvas = followsScreenPixels_ && SDL_RenderFlush(renderer_.get()) == 0 &&
+                          window_screen::showSurface(window_.get());
+    if (!onCanvas && changed && window_) {
+        // The software renderer draws into the window's surface: the window system is handed the area
+        // drawn, as a present would hand it the whole surface.
+        SDL_RenderFlush(renderer_.get());
+        const SDL_Rect area{static_cast<int>(changed->x), static_cast<int>(changed->y),
+                            static_cast<int>(changed->w), static_cast<int>(changed->h)};
+        if (area.w > 0 && area.h > 0) SDL_UpdateWindowSurfaceRects(window_.get(), &area, 1);
+    } else if (!onCanvas) {
+        SDL_RenderPresent(renderer_.get());
+    }
     shown_ = latest_;
     shownValid_ = true;
+    replaysWhenShown_ = latest_.replays();
     ++presented_;
     return true;
 }
 
 void Renderer::drawPending() {
     if (!draws_.target()) latest_.replayPending(renderer_.get());
+}
+
+void Renderer::redrawFrame() {
+    if (draws_.target()) return;
+    latest_.markUndrawn();
+    latest_.replayPending(renderer_.get());
+    // Drawn in full, the frame shown leaves the screen holding it.
+    if (shownValid_ && latest_ == shown_) replaysWhenShown_ = latest_.replays();
 }
 
 void Renderer::renderTargetsLost() {

@@ -6,6 +6,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/DrawCalls.h"
+#include "engine/render/ScreenFormat.h"
 #include "engine/render/WorldDrawable.h"
 
 namespace engine {
@@ -65,7 +66,7 @@ bool WorldRenderer::drawStillLayer(const DrawContext& context, Color background,
     const ScreenSize screen = context.view.screen;
     if (!stillLayer_ || layerSize_.width != screen.width || layerSize_.height != screen.height) {
         if (!SDL_RenderTargetSupported(renderer)) return false;
-        stillLayer_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+        stillLayer_.reset(SDL_CreateTexture(renderer, screenLayerFormat(renderer), SDL_TEXTUREACCESS_TARGET,
                                             screen.width, screen.height));
         if (!stillLayer_) return false;
         SDL_SetTextureBlendMode(stillLayer_.get(), SDL_BLENDMODE_NONE);
