@@ -117,7 +117,7 @@ class Renderer {
     FrameRecord shown_;   ///< what the frame shown last drew
     bool shownValid_ = false;
     std::size_t presented_ = 0;
-    DrawCalls draws_;  ///< records into `latest_`
+    DrawCalls draws_;                   ///< records into `latest_`
     bool followsScreenPixels_ = false;  ///< a browser's window drawn in software
 };
 
