@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -302,11 +303,23 @@ struct Stage {
     }
 
     /// The bare program's frames, then the game's, over the same span; the figures on `state`.
-    void measure(benchmark::State& state, const char* screenName, DrivenGame& game) {
+    /// `keepUp`, when given, runs before each half second measured: what holds the screen as it is.
+    void measure(benchmark::State& state, const char* screenName, DrivenGame& game,
+                 const std::function<void(DrivenGame&)>& keepUp) {
         const Figures bareFigures = figuresOf(bare->measure(kMeasuredSeconds));
         bareCpu.push_back(bareFigures.cpuPercent);
-        const Figures ours =
-            figuresOf(game.ok({{"cmd", "step"}, {"seconds", kMeasuredSeconds}, {"paced", true}}));
+        Json measured = {{"frames", 0.0}, {"presented", 0.0}, {"wall_seconds", 0.0}, {"cpu_seconds", 0.0}};
+        const int slices = keepUp ? static_cast<int>(kMeasuredSeconds * 2) : 1;
+        for (int slice = 0; slice < slices; ++slice) {
+            if (keepUp) keepUp(game);
+            const Json part =
+                game.ok({{"cmd", "step"}, {"seconds", kMeasuredSeconds / slices}, {"paced", true}});
+            measured["presented"] =
+                measured["presented"].get<double>() + part.value("presented", part.value("frames", 0.0));
+            for (const char* figure : {"frames", "wall_seconds", "cpu_seconds"})
+                measured[figure] = measured[figure].get<double>() + part.value(figure, 0.0);
+        }
+        const Figures ours = figuresOf(measured);
         state.counters["cpu_pct"] = ours.cpuPercent;
         state.counters["fps"] = ours.fps;
         state.counters["shown_fps"] = ours.shownFps;
@@ -329,7 +342,8 @@ Stage& theStage() {
 
 /// Runs `reach` to bring the game to a screen, then measures it.
 template <typename Reach>
-void screen(benchmark::State& state, const char* name, Reach reach) {
+void screen(benchmark::State& state, const char* name, Reach reach,
+            const std::function<void(DrivenGame&)>& keepUp = nullptr) {
     Stage& stage = theStage();
     for (auto _ : state) {
         auto game = stage.launch();
@@ -337,7 +351,7 @@ void screen(benchmark::State& state, const char* name, Reach reach) {
             state.SkipWithError("the screen was not reached");
             break;
         }
-        stage.measure(state, name, *game);
+        stage.measure(state, name, *game, keepUp);
         state.SetIterationTime(kMeasuredSeconds);
         game->ok({{"cmd", "step"}, {"frames", 1}});
         const double peak = peakMegabytes(game->pid());
@@ -375,12 +389,19 @@ bool startPractice(DrivenGame& game) {
 }
 
 void Play(benchmark::State& state) {
-    screen(state, "play", [](Stage&, DrivenGame& game) {
-        if (!startPractice(game)) return false;
-        // High up and rising, so that the ball is still in play when the measured span ends.
-        game.ok({{"cmd", "set"}, {"name", "Balls[0]"}, {"position", {0.0, 4.0}}, {"velocity", {0.0, 6.0}}});
-        return true;
-    });
+    // The ball is thrown up again every half second, as a player keeps it up: thrown once, it lands within
+    // the span measured, and the game over would be measured in place of play.
+    const auto throwUp = [](DrivenGame& game) {
+        game.ok({{"cmd", "set"}, {"name", "Balls[0]"}, {"position", {0.0, 3.0}}, {"velocity", {0.0, 4.0}}});
+    };
+    screen(
+        state, "play",
+        [&](Stage&, DrivenGame& game) {
+            if (!startPractice(game)) return false;
+            throwUp(game);
+            return true;
+        },
+        throwUp);
 }
 
 void GameOverWithAds(benchmark::State& state) {

@@ -9,6 +9,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 import urllib.parse
 import urllib.request
@@ -114,6 +115,16 @@ class PhonePage:
 
     def until(self, condition, seconds):
         return self.ok({"cmd": "until", "cond": condition, "max_seconds": seconds})["met"]
+
+    def value_once(self, expression, expected, seconds=10.0):
+        """The page's value of the JavaScript `expression` once it is `expected`, or the last one after
+        `seconds`: what the browser does after an event may take it a while on a loaded machine."""
+        deadline = time.monotonic() + seconds
+        while True:
+            value = self.browser.execute_script("return " + expression)
+            if value == expected or time.monotonic() > deadline:
+                return value
+            time.sleep(0.05)
 
     def get(self, name):
         return self.ok({"cmd": "get", "name": name})

@@ -1,5 +1,5 @@
 """The phone's keyboard: a field of the game tapped brings it up, set for what the field takes, and what
-it types, composes, deletes and enters reaches the field as on a phone."""
+it types, composes, deletes and enters reaches the field as on a phone; the phone's Back leaves the form."""
 
 import unittest
 
@@ -44,16 +44,26 @@ class PhoneKeyboardInTheBrowser(PageTest):
             self.page.browser.execute_cdp_cmd("Input.imeSetComposition", {
                 "text": text, "selectionStart": len(text), "selectionEnd": len(text)})
 
-    def test_typing_composing_deleting_and_entering_on_the_phone_keyboard_logs_in(self):
+    def open_login(self):
+        self.page.tap("loginMenu")
+        self.page.ok({"cmd": "step", "frames": 30})  # the panel comes in
+
+    def test_the_phone_keyboard_fills_in_the_login_and_the_phones_back_leaves_it(self):
         server, page = self.server, self.page
         server.seed_account(user_name="adam", password="password123")
         page.ok({"cmd": "prefs", "set": {"tnc": "1"}})
         page.ok({"cmd": "load", "scene": 0})
         page.ok({"cmd": "step", "frames": 2})
-        page.tap("loginMenu")
-        page.ok({"cmd": "step", "frames": 30})  # the panel comes in
+        self.open_login()
         self.assertIsNone(self.keyboard(), "no keyboard before a field is tapped")
+        # The phone's Back while typing (once its keyboard is down) closes the panel, as the game's Back.
+        self.tap_field("EmailField")
+        self.assertIsNotNone(self.keyboard())
+        page.browser.execute_script("history.back();")
+        self.assertTrue(page.until({"hidden": "loginPanel"}, 2.0))
+        self.assertIsNone(self.keyboard())
 
+        self.open_login()
         self.tap_field("EmailField")
         self.assertEqual(self.keyboard(), {"type": "text", "mode": "text", "capitals": "off", "value": ""})
         # A composed word committed, then one the keyboard suggested, which comes with no key press at all.

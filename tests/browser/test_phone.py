@@ -18,6 +18,10 @@ class PhoneInTheBrowser(PageTest):
     def rotate(self, width, height):
         self.page.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": height, "deviceScaleFactor": PHONE["pixelRatio"], "mobile": True})
+        # The page hears of its new size when the browser next renders it, however fast the game's frames go.
+        self.page.browser.execute_async_script("""
+            const done = arguments[arguments.length - 1];
+            requestAnimationFrame(() => requestAnimationFrame(() => done(true)));""")
         self.page.ok({"cmd": "step", "frames": 3})
 
     def test_the_canvas_follows_rotation_at_the_pixel_ratio_and_upright_the_page_asks_to_turn(self):
@@ -51,19 +55,21 @@ class PhoneInTheBrowser(PageTest):
                 return request.call(this, type).then((lock) => (wakeLocks.push(lock), lock));
             };""")
         page.open()
+        page.ok({"cmd": "step", "frames": 2})
 
-        def locks():
-            page.ok({"cmd": "step", "frames": 2})
-            return page.browser.execute_script("return wakeLocks.map((lock) => lock.released);")
-
-        self.assertEqual(locks(), [False], "the game keeps the screen awake")
+        released = "wakeLocks.map((lock) => lock.released)"
+        self.assertEqual(page.value_once(released, [False]), [False], "the game keeps the screen awake")
         window = page.browser.execute_cdp_cmd("Browser.getWindowForTarget", {})["windowId"]
-        for state in ("minimized", "normal"):
+
+        def show(state):
             page.browser.execute_cdp_cmd("Browser.setWindowBounds", {
                 "windowId": window, "bounds": {"windowState": state}})
-            if state == "minimized":
-                self.assertEqual(locks(), [True], "a hidden page loses its lock")
-        self.assertEqual(locks(), [True, False], "shown again, the page takes a new one")
+
+        show("minimized")
+        self.assertEqual(page.value_once(released, [True]), [True], "a hidden page loses its lock")
+        show("normal")
+        self.assertEqual(page.value_once(released, [True, False]), [True, False],
+                         "shown again, the page takes a new one")
 
     def test_the_back_gesture_closes_the_screen_on_top_as_the_games_back_does(self):
         server, page = self.server, self.page

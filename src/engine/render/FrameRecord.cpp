@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -21,6 +22,42 @@ namespace {
 
 // Vertices are compared byte for byte: the same bytes draw the same pixels.
 static_assert(sizeof(SDL_Vertex) == 5 * sizeof(float), "SDL_Vertex holds no padding");
+
+using Rect = FrameRecord::Rect;
+using Call = FrameRecord::Call;
+
+/// SDL rounds a call's edges to whole pixels, outwards by less than this.
+constexpr float kEdgeMargin = 2.0f;
+
+bool isEmpty(const Rect& rect) { return rect.w <= 0.0f || rect.h <= 0.0f; }
+
+Rect spanning(float left, float top, float right, float bottom) {
+    left = std::floor(left) - kEdgeMargin;
+    top = std::floor(top) - kEdgeMargin;
+    return {left, top, std::ceil(right) + kEdgeMargin - left, std::ceil(bottom) + kEdgeMargin - top};
+}
+
+Rect united(const Rect& a, const Rect& b) {
+    if (isEmpty(a)) return b;
+    if (isEmpty(b)) return a;
+    const float left = std::min(a.x, b.x);
+    const float top = std::min(a.y, b.y);
+    return {left, top, std::max(a.x + a.w, b.x + b.w) - left, std::max(a.y + a.h, b.y + b.h) - top};
+}
+
+Rect intersected(const Rect& a, const Rect& b) {
+    const float left = std::max(a.x, b.x);
+    const float top = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.w, b.x + b.w);
+    const float bottom = std::min(a.y + a.h, b.y + b.h);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+bool covers(const Rect& rect, int width, int height) {
+    return rect.x <= 0.0f && rect.y <= 0.0f && rect.x + rect.w >= static_cast<float>(width) &&
+           rect.y + rect.h >= static_cast<float>(height);
+}
 
 SDL_FRect toSdl(const FrameRecord::Rect& rect) { return {rect.x, rect.y, rect.w, rect.h}; }
 
@@ -132,27 +169,140 @@ bool FrameRecord::operator==(const FrameRecord& other) const {
 
 std::size_t FrameRecord::size() const { return calls_->calls.size(); }
 
+Rect FrameRecord::reach(const Call& call) const {
+    const Rect screen{0.0f, 0.0f, static_cast<float>(calls_->width), static_cast<float>(calls_->height)};
+    // A clear fills the whole target, clip or not.
+    if (call.kind == Call::Kind::Clear) return screen;
+    Rect area = screen;
+    if (call.kind == Call::Kind::Geometry) {
+        if (call.vertexCount == 0) return {};
+        const SDL_Vertex* first = calls_->vertices.data() + call.firstVertex;
+        float left = first->position.x;
+        float top = first->position.y;
+        float right = left;
+        float bottom = top;
+        for (const SDL_Vertex* v = first; v != first + call.vertexCount; ++v) {
+            left = std::min(left, v->position.x);
+            top = std::min(top, v->position.y);
+            right = std::max(right, v->position.x);
+            bottom = std::max(bottom, v->position.y);
+        }
+        area = spanning(left, top, right, bottom);
+    } else if (call.hasTarget && call.kind == Call::Kind::CopyRotated) {
+        // Turned either way about its centre: the box holding both holds the picture.
+        const Rect& to = call.target;
+        const float cx = to.x + (call.hasCenter ? call.centerX : to.w * 0.5f);
+        const float cy = to.y + (call.hasCenter ? call.centerY : to.h * 0.5f);
+        const double radians = call.angle * 3.14159265358979323846 / 180.0;
+        const auto c = static_cast<float>(std::cos(radians));
+        const auto s = static_cast<float>(std::fabs(std::sin(radians)));
+        float left = cx;
+        float top = cy;
+        float right = cx;
+        float bottom = cy;
+        for (const float x : {to.x - cx, to.x + to.w - cx}) {
+            for (const float y : {to.y - cy, to.y + to.h - cy}) {
+                for (const float sine : {s, -s}) {
+                    const float px = cx + x * c - y * sine;
+                    const float py = cy + x * sine + y * c;
+                    left = std::min(left, px);
+                    top = std::min(top, py);
+                    right = std::max(right, px);
+                    bottom = std::max(bottom, py);
+                }
+            }
+        }
+        area = spanning(left, top, right, bottom);
+    } else if (call.hasTarget) {
+        area = spanning(call.target.x, call.target.y, call.target.x + call.target.w,
+                        call.target.y + call.target.h);
+    }
+    if (call.clipped) area = intersected(area, call.clip);
+    return intersected(area, screen);
+}
+
+std::optional<Rect> FrameRecord::changedArea(const FrameRecord& before) const {
+    const Calls& now = *calls_;
+    const Calls& then = *before.calls_;
+    if (now.width != then.width || now.height != then.height || now.calls.empty()) return std::nullopt;
+    // The first call must decide every pixel alone, so that the frames before show nowhere.
+    const Call& first = now.calls.front();
+    const bool unclipped = !first.clipped || covers(first.clip, now.width, now.height);
+    const bool whole = !first.hasTarget || covers(first.target, now.width, now.height);
+    const bool paintsEverything =
+        first.kind == Call::Kind::Clear ||
+        (first.kind == Call::Kind::FillRect && first.drawBlend == SDL_BLENDMODE_NONE && unclipped && whole) ||
+        (first.kind == Call::Kind::Copy && first.textureBlend == SDL_BLENDMODE_NONE && unclipped && whole);
+    if (!paintsEverything) return std::nullopt;
+
+    const auto same = [&](const Call& a, const Call& b) {
+        Call placedA = a;
+        Call placedB = b;
+        placedA.firstVertex = placedB.firstVertex = 0;
+        placedA.firstIndex = placedB.firstIndex = 0;
+        if (!(placedA == placedB)) return false;
+        if (a.vertexCount > 0 &&
+            std::memcmp(now.vertices.data() + a.firstVertex, then.vertices.data() + b.firstVertex,
+                        a.vertexCount * sizeof(SDL_Vertex)) != 0)
+            return false;
+        return std::equal(now.indices.begin() + a.firstIndex,
+                          now.indices.begin() + a.firstIndex + a.indexCount,
+                          then.indices.begin() + b.firstIndex);
+    };
+    // A pixel that no differing call touches is drawn by the same calls in both, in the same order.
+    Rect changed;
+    const std::size_t common = std::min(now.calls.size(), then.calls.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (!same(now.calls[i], then.calls[i]))
+            changed = united(changed, united(reach(now.calls[i]), before.reach(then.calls[i])));
+    }
+    for (std::size_t i = common; i < now.calls.size(); ++i) changed = united(changed, reach(now.calls[i]));
+    for (std::size_t i = common; i < then.calls.size(); ++i)
+        changed = united(changed, before.reach(then.calls[i]));
+    return changed;
+}
+
 bool FrameRecord::pendingUses(const SDL_Texture* texture) const {
     const std::vector<Call>& calls = calls_->calls;
     return std::any_of(calls.begin() + static_cast<std::ptrdiff_t>(replayed_), calls.end(),
                        [texture](const Call& call) { return call.texture == texture; });
 }
 
-void FrameRecord::replayPending(SDL_Renderer* renderer) {
+void FrameRecord::replayPending(SDL_Renderer* renderer, const Rect* within) {
     if (!hasPending()) return;
+    ++replays_;
     const SavedDrawState saved(renderer);
-    const Call* previous = nullptr;
+    bool clipSet = false;
+    bool clipped = false;
+    Rect clip;
     for (; replayed_ < calls_->calls.size(); ++replayed_) {
         const Call& call = calls_->calls[replayed_];
+        bool clipsNow = call.clipped;
+        Rect clipNow = call.clip;
+        if (within) {
+            clipsNow = true;
+            clipNow =
+                call.clipped && call.kind != Call::Kind::Clear ? intersected(call.clip, *within) : *within;
+            if (isEmpty(clipNow)) continue;
+        }
         SDL_SetRenderDrawColor(renderer, call.drawColor[0], call.drawColor[1], call.drawColor[2],
                                call.drawColor[3]);
         SDL_SetRenderDrawBlendMode(renderer, static_cast<SDL_BlendMode>(call.drawBlend));
         // Each change of the clip is a command of SDL's own.
-        if (!previous || previous->clipped != call.clipped || previous->clip != call.clip) {
-            const SDL_Rect clip = toWholePixels(call.clip);
-            SDL_RenderSetClipRect(renderer, call.clipped ? &clip : nullptr);
+        if (!clipSet || clipped != clipsNow || clip != clipNow) {
+            const SDL_Rect rect = toWholePixels(clipNow);
+            SDL_RenderSetClipRect(renderer, clipsNow ? &rect : nullptr);
+            clipSet = true;
+            clipped = clipsNow;
+            clip = clipNow;
         }
-        previous = &call;
+        if (within && call.kind == Call::Kind::Clear) {
+            // A clear ignores the clip: the same colour fills the area alone.
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            const SDL_FRect area = toSdl(clipNow);
+            SDL_RenderFillRectF(renderer, &area);
+            continue;
+        }
         std::optional<TextureModes> modes;
         if (call.texture) modes.emplace(call.texture, call);
         const SDL_Rect source = toWholePixels(call.source);

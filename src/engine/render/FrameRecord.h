@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -74,10 +75,19 @@ class FrameRecord {
     std::size_t size() const;
     bool empty() const { return size() == 0; }
 
+    /// Where on screen the picture this record draws may differ from the one `before` draws, in whole
+    /// pixels; an empty rect when nowhere. Empty (no answer) when that cannot be told, and the whole frame
+    /// must be drawn: the screens differ in size, or the first call does not paint every pixel whatever was
+    /// there, so that a pixel's colour could depend on the frames before.
+    std::optional<Rect> changedArea(const FrameRecord& before) const;
+
     /// Replays the pending calls to `renderer`, whose target must be the screen; the renderer's draw state
-    /// and the textures' colour, alpha and blend modes are left as they were.
-    void replayPending(SDL_Renderer* renderer);
+    /// and the textures' colour, alpha and blend modes are left as they were. With `within`, only the
+    /// pixels inside it are drawn: every call clipped to it, a clear filling it alone.
+    void replayPending(SDL_Renderer* renderer, const Rect* within = nullptr);
     bool hasPending() const { return replayed_ < size(); }
+    /// How many times calls of this record were replayed, over its whole life.
+    std::uint64_t replays() const { return replays_; }
     /// Counts every call as pending again (the screen no longer holds them).
     void markUndrawn() { replayed_ = 0; }
     /// Whether a pending call draws from `texture`.
@@ -85,8 +95,12 @@ class FrameRecord {
 
   private:
     struct Calls;
+    /// The screen pixels `call` may touch.
+    Rect reach(const Call& call) const;
+
     std::unique_ptr<Calls> calls_;
     std::size_t replayed_ = 0;
+    std::uint64_t replays_ = 0;
 };
 
 }  // namespace engine

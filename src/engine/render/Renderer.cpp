@@ -133,6 +133,11 @@ Renderer::Renderer(SdlSurface target, SdlWindow window, SdlRenderer renderer, Ar
       textures_(std::make_unique<TextureCache>(renderer_.get(), std::move(manifest), log)),
       draws_(renderer_.get(), latest_) {
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+    // The software renderer draws into the window's own surface, or the headless one, which keeps its
+    // pixels; an accelerated renderer's back buffer after a present is undefined.
+    SDL_RendererInfo info{};
+    keepsPixels_ =
+        SDL_GetRendererInfo(renderer_.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     handleResize();
     if (isHeadless()) size_ = {target_->w, target_->h};
 }
@@ -180,19 +185,43 @@ void Renderer::beginFrame() {
 
 bool Renderer::present() {
     if (shownValid_ && latest_ == shown_) return false;
-    drawPending();
+    std::optional<FrameRecord::Rect> changed;
+    if (keepsPixels_ && shownValid_ && latest_.replays() == replaysWhenShown_ && !draws_.target())
+        changed = latest_.changedArea(shown_);
+    if (changed)
+        latest_.replayPending(renderer_.get(), &*changed);
+    else
+        drawPending();
     // A browser's window drawn in software goes to its canvas from the program's memory.
     const bool onCanvas = followsScreenPixels_ && SDL_RenderFlush(renderer_.get()) == 0 &&
                           window_screen::showSurface(window_.get());
-    if (!onCanvas) SDL_RenderPresent(renderer_.get());
+    if (!onCanvas && changed && window_) {
+        // The software renderer draws into the window's surface: the window system is handed the area
+        // drawn, as a present would hand it the whole surface.
+        SDL_RenderFlush(renderer_.get());
+        const SDL_Rect area{static_cast<int>(changed->x), static_cast<int>(changed->y),
+                            static_cast<int>(changed->w), static_cast<int>(changed->h)};
+        if (area.w > 0 && area.h > 0) SDL_UpdateWindowSurfaceRects(window_.get(), &area, 1);
+    } else if (!onCanvas) {
+        SDL_RenderPresent(renderer_.get());
+    }
     shown_ = latest_;
     shownValid_ = true;
+    replaysWhenShown_ = latest_.replays();
     ++presented_;
     return true;
 }
 
 void Renderer::drawPending() {
     if (!draws_.target()) latest_.replayPending(renderer_.get());
+}
+
+void Renderer::redrawFrame() {
+    if (draws_.target()) return;
+    latest_.markUndrawn();
+    latest_.replayPending(renderer_.get());
+    // Drawn in full, the frame shown leaves the screen holding it.
+    if (shownValid_ && latest_ == shown_) replaysWhenShown_ = latest_.replays();
 }
 
 void Renderer::renderTargetsLost() {

@@ -47,7 +47,8 @@ struct WindowOptions {
 ///
 /// A frame: `beginFrame`, `renderWorld`, the interface drawn through `draws()`, then `present`. What the
 /// frame draws on the screen is recorded and drawn only when it is shown or read: a frame that records the
-/// very calls of the frame shown last is neither drawn nor presented.
+/// very calls of the frame shown last is neither drawn nor presented, and on a screen that keeps its pixels
+/// between frames (the software renderer's) only the area where the calls differ is drawn again.
 class Renderer {
   public:
     /// Opens the window "keepup" with the renderer `options` choose, falling back to the software one.
@@ -81,6 +82,9 @@ class Renderer {
     bool present();
     /// Draws what the frame has recorded and not drawn yet, shown or not.
     void drawPending();
+    /// Draws the whole frame recorded since `beginFrame` again, whatever the screen holds: the picture the
+    /// frame draws in full. Call it before anything it draws from can go.
+    void redrawFrame();
     /// Shows the next frame whatever it draws: the window system lost the picture (an expose, a restore).
     void showAgain() { shownValid_ = false; }
     /// The renderer's target textures lost their pixels (SDL_RENDER_TARGETS_RESET): the still layer is
@@ -116,6 +120,10 @@ class Renderer {
     FrameRecord latest_;  ///< what the latest frame draws
     FrameRecord shown_;   ///< what the frame shown last drew
     bool shownValid_ = false;
+    bool keepsPixels_ = false;  ///< the screen holds its pixels from one frame to the next
+    /// `latest_.replays()` when the screen last held the frame shown; any replay since leaves it holding
+    /// something else.
+    std::uint64_t replaysWhenShown_ = 0;
     std::size_t presented_ = 0;
     DrawCalls draws_;                   ///< records into `latest_`
     bool followsScreenPixels_ = false;  ///< a browser's window drawn in software

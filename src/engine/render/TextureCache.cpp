@@ -259,6 +259,24 @@ TextureHandle TextureCache::keptRaster(std::string_view svg, PixelSize size) {
 }
 
 TextureHandle TextureCache::fromSurface(SDL_Surface* surface) {
+    // The picture loaders give red first; the software renderer blends a picture onto the screen by a
+    // far faster path when it holds the screen's order, so the channels are swapped where they lie.
+    SdlSurface reordered;
+    if (surface->format->format == SDL_PIXELFORMAT_ABGR8888 && !SDL_MUSTLOCK(surface)) {
+        reordered.reset(SDL_CreateRGBSurfaceWithFormatFrom(surface->pixels, surface->w, surface->h, 32,
+                                                           surface->pitch, SDL_PIXELFORMAT_ARGB8888));
+    }
+    if (reordered) {
+        auto* row = static_cast<std::uint8_t*>(surface->pixels);
+        for (int y = 0; y < surface->h; ++y, row += surface->pitch) {
+            auto* pixels = reinterpret_cast<Uint32*>(row);
+            for (int x = 0; x < surface->w; ++x) {
+                const Uint32 pixel = pixels[x];
+                pixels[x] = (pixel & 0xFF00FF00u) | (pixel & 0xFFu) << 16 | (pixel >> 16 & 0xFFu);
+            }
+        }
+        surface = reordered.get();
+    }
     SdlTexture texture(SDL_CreateTextureFromSurface(renderer_, surface));
     if (!texture) return nullptr;
     return madeTexture(std::move(texture), {surface->w, surface->h}, fullyOpaque(surface));

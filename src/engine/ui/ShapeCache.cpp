@@ -32,14 +32,15 @@ bool ShapeCache::settled(const Key& key) {
 }
 
 const ShapeCache::Entry& ShapeCache::keep(const Key& key, SdlTexture texture, int width, int height,
-                                          int margin) {
+                                          int margin, TextureHandle picture, Area core, Color coreColor) {
     if (entries_.size() >= kMaxShapes) {
         const auto oldest =
             std::min_element(entries_.begin(), entries_.end(),
                              [](const Entry& a, const Entry& b) { return a.lastUsed < b.lastUsed; });
         entries_.erase(oldest);
     }
-    entries_.push_back({key, std::move(texture), width, height, margin, frame_});
+    entries_.push_back(
+        {key, std::move(texture), width, height, margin, frame_, std::move(picture), core, coreColor});
     return entries_.back();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Vec2.h"
 #include "engine/render/Color.h"
 #include "engine/render/SdlHandles.h"
+#include "engine/render/Texture.h"
 
 struct SDL_Renderer;
 
@@ -36,11 +37,19 @@ class ShapeCache {
         float outlineWidth = 0.0f;
         float shadowSize = 0.0f;
         Vec2 shadowOffset;
+        Vec2 subpixel;  ///< where in its first pixel a picture's rect starts, which decides how it is sampled
         Color color;
         Color outlineColor;
         Color shadowColor;
 
         bool operator==(const Key&) const = default;
+    };
+    /// A rectangle of a kept texture's pixels.
+    struct Area {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
     };
     struct Entry {
         Key key;
@@ -49,6 +58,12 @@ class ShapeCache {
         int height = 0;
         int margin = 0;  ///< pixels around the shape's rect, for its shadow and soft edges
         std::uint64_t lastUsed = 0;
+        /// The picture drawn into it, held so that the key's picture cannot name another one while kept.
+        TextureHandle picture;
+        /// Where every pixel is the opaque `coreColor`, so that it is filled rather than blended; empty when
+        /// the shape has no such middle.
+        Area core;
+        Color coreColor;
     };
 
     /// Starts a frame drawn on `renderer`; the shapes kept for another renderer are dropped.
@@ -57,7 +72,8 @@ class ShapeCache {
     const Entry* find(const Key& key);
     /// Whether `key` was drawn in an earlier frame too, so that it is worth keeping; notes it otherwise.
     bool settled(const Key& key);
-    const Entry& keep(const Key& key, SdlTexture texture, int width, int height, int margin);
+    const Entry& keep(const Key& key, SdlTexture texture, int width, int height, int margin,
+                      TextureHandle picture, Area core, Color coreColor);
     /// Drops every texture (the renderer is about to go).
     void clear();
     std::size_t size() const { return entries_.size(); }

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/platform/DebugLog.h"
+#include "engine/render/DrawCalls.h"
 #include "engine/ui/TextDirection.h"
 #include "utf8/Utf8.h"
 
@@ -158,6 +159,8 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
     if (renderer != renderer_) {
         releaseTextures();
         renderer_ = renderer;
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     auto [it, inserted] = entries_.try_emplace(&owner);
     Entry& entry = it->second;
@@ -192,7 +195,18 @@ TextRasterizer::Raster TextRasterizer::rasterFor(const Text& owner, SDL_Renderer
         log_.write("text: too large to draw (" + std::to_string(layout.text.size()) + " bytes)");
         return {};
     }
-    entry.texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    for (InkedTexture& ink : entry.inks) ink = {};
+    if (software_) {
+        // Read back when it is inked, which a texture made from the surface would not allow.
+        entry.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                              surface->w, surface->h));
+        SdlSurface pixels(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!pixels || (entry.texture && !DrawCalls::updatePixels(entry.texture.get(), nullptr,
+                                                                  pixels->pixels, pixels->pitch)))
+            entry.texture.reset();
+    } else {
+        entry.texture.reset(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    }
     if (!entry.texture) return {};
     SDL_SetTextureBlendMode(entry.texture.get(), SDL_BLENDMODE_BLEND);
     entry.size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
@@ -213,6 +227,50 @@ int TextRasterizer::sizeFittingHeight(const Layout& layout, int pixelSize) {
         (fits(middle) ? low : high) = middle;
     }
     return low;
+}
+
+TextRasterizer::Inked TextRasterizer::inked(const Text& owner, Color ink) {
+    const auto found = entries_.find(&owner);
+    if (found == entries_.end() || !found->second.texture) return {};
+    Entry& entry = found->second;
+    if (!software_ || ink == Color::white()) return {entry.texture.get(), ink};
+    ++inkings_;
+    InkedTexture* slot = nullptr;
+    for (InkedTexture& candidate : entry.inks) {
+        if (candidate.texture && candidate.ink == ink) slot = &candidate;
+    }
+    if (!slot) {
+        slot = std::min_element(
+            std::begin(entry.inks), std::end(entry.inks),
+            [](const InkedTexture& a, const InkedTexture& b) { return a.usedAt < b.usedAt; });
+        const int width = static_cast<int>(entry.size.x);
+        const int height = static_cast<int>(entry.size.y);
+        if (!slot->texture) {
+            slot->texture.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                  SDL_TEXTUREACCESS_STATIC, width, height));
+            if (!slot->texture) return {entry.texture.get(), ink};
+            SDL_SetTextureBlendMode(slot->texture.get(), SDL_BLENDMODE_BLEND);
+        }
+        void* from = nullptr;
+        int fromPitch = 0;
+        if (SDL_LockTexture(entry.texture.get(), nullptr, &from, &fromPitch) != 0)
+            return {entry.texture.get(), ink};
+        // As the renderer tints a copy: each channel times the ink's, divided by 255.
+        inkedPixels_.resize(static_cast<std::size_t>(width) * height);
+        const Uint32 colour = static_cast<Uint32>(ink.r) << 16 | static_cast<Uint32>(ink.g) << 8 | ink.b;
+        for (int y = 0; y < height; ++y) {
+            const auto* white =
+                reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(from) + y * fromPitch);
+            Uint32* inkedRow = inkedPixels_.data() + static_cast<std::size_t>(y) * width;
+            for (int x = 0; x < width; ++x) inkedRow[x] = ((white[x] >> 24) * ink.a / 255) << 24 | colour;
+        }
+        SDL_UnlockTexture(entry.texture.get());
+        if (!DrawCalls::updatePixels(slot->texture.get(), nullptr, inkedPixels_.data(), width * 4))
+            return {entry.texture.get(), ink};
+        slot->ink = ink;
+    }
+    slot->usedAt = inkings_;
+    return {slot->texture.get(), Color::white()};
 }
 
 TextRasterizer::Raster TextRasterizer::lastRaster(const Text& owner) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/Vec2.h"
+#include "engine/render/Color.h"
 #include "engine/render/SdlHandles.h"
 
 struct SDL_Renderer;
@@ -20,8 +22,8 @@ class Text;
 
 /// Fonts and the textures of text elements. Each text keeps one texture, made again only when what
 /// shapes its pixels changes (string, pixel size, weight, wrap width, alignment); the texture is white
-/// and takes its colour when drawn. Textures belong to one SDL renderer: `releaseTextures` must run
-/// before that renderer is destroyed.
+/// and takes its colour when drawn (see `inked`). Textures belong to one SDL renderer: `releaseTextures`
+/// must run before that renderer is destroyed.
 class TextRasterizer {
   public:
     static constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -59,6 +61,15 @@ class TextRasterizer {
     std::vector<float> caretStops(std::string_view line, int pixelSize, bool bold);
     /// Height in pixels of the text broken into lines at `wrapWidth` pixels, as a wrapping text draws it.
     float wrappedHeight(std::string_view text, int pixelSize, bool bold, int wrapWidth);
+    /// What `owner`'s raster (made by `rasterFor`) is copied from in `ink`, and the tint that copy still
+    /// takes. The software renderer copies a tinted texture several times slower than a plain one, so there
+    /// the colour is written into a texture of its own (kept for the last two inks, a text and its shadow)
+    /// and the tint is white; elsewhere it is the white raster tinted by `ink`.
+    struct Inked {
+        SDL_Texture* texture = nullptr;
+        Color tint;
+    };
+    Inked inked(const Text& owner, Color ink);
     /// The raster last made for `owner`, without making one.
     Raster lastRaster(const Text& owner) const;
     void forget(const Text& owner);
@@ -71,11 +82,17 @@ class TextRasterizer {
   private:
     /// The open faces by pixel size and weight, with SDL_ttf's start and stop.
     struct Fonts;
+    struct InkedTexture {
+        SdlTexture texture;
+        Color ink;
+        std::uint64_t usedAt = 0;
+    };
     struct Entry {
         std::string text;  ///< what `layout.text` views
         Layout layout;
         SdlTexture texture;
         Vec2 size;
+        InkedTexture inks[2];
     };
     /// The largest size from 1 to `pixelSize` whose block, wrapped at `layout.wrapWidth`, is no taller
     /// than `layout.fitHeight`.
@@ -85,7 +102,10 @@ class TextRasterizer {
     std::unique_ptr<Fonts> fonts_;
     std::unordered_map<const Text*, Entry> entries_;
     SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;  ///< whether `renderer_` is SDL's software renderer
     std::size_t rasterizations_ = 0;
+    std::uint64_t inkings_ = 0;
+    std::vector<std::uint32_t> inkedPixels_;  ///< reused, so that inking allocates once it has grown
 };
 
 }  // namespace engine

@@ -48,6 +48,24 @@ bool showsIn(const UiRect& bounds, const UiRect& area) {
     return acrossX && acrossY;
 }
 
+/// Whether `rect` holds parts that draw nothing but images, so that where it draws is known from its
+/// bounds and its shadows.
+bool onlyImages(const RectTransform& rect, float& reach, float unit) {
+    bool any = false;
+    for (const UiBehaviour* part : rect.parts()) {
+        if (!part->enabled()) continue;
+        const auto* image = dynamic_cast<const Image*>(part);
+        if (!image) return false;
+        const ShapeStyle& style = image->style();
+        if (style.shadowSize > 0.0f)
+            reach = std::max(reach, (style.shadowSize * 0.5f + std::max(std::fabs(style.shadowOffset.x),
+                                                                        std::fabs(style.shadowOffset.y))) *
+                                        unit);
+        any = true;
+    }
+    return any;
+}
+
 /// A mouse position in renderer pixels: a high-density window reports points, not pixels.
 Vec2 mousePixels(Uint32 windowId, Sint32 x, Sint32 y, Vec2 screen) {
     Vec2 point{static_cast<float>(x), static_cast<float>(y)};
@@ -106,7 +124,20 @@ const std::vector<Canvas*>& Ui::drawOrder() const {
 void Ui::drawElement(UiPainter& painter, RectTransform& rect, const UiFrame& frame,
                      std::size_t firstChild) const {
     const auto& parts = rect.parts();
-    for (std::size_t i = 0; i < parts.size() && firstChild == 0; ++i) {
+    const UiPainter::Occluder& occluder = painter.occluder();
+    bool hidden = false;
+    if (occluder.owner == &rect.gameObject()) {
+        painter.setOccluder({});
+    } else if (occluder.owner) {
+        // Images wholly under an opaque middle drawn later would be painted over to the last pixel.
+        float reach = 2.0f;
+        if (onlyImages(rect, reach, frame.toScreen.unitLength())) {
+            const UiRect bounds = frame.screenBounds();
+            hidden =
+                painter.occluded({bounds.min - Vec2{reach, reach}, bounds.size + Vec2{reach, reach} * 2.0f});
+        }
+    }
+    for (std::size_t i = 0; i < parts.size() && firstChild == 0 && !hidden; ++i) {
         if (parts[i]->enabled()) parts[i]->draw(painter, frame);
     }
     const bool clips = clipsChildren(rect);
@@ -173,6 +204,34 @@ Ui::Cover Ui::topCover(const std::vector<Canvas*>& canvases) const {
     return cover;
 }
 
+void Ui::findOccluder(const RectTransform& rect, const UiFrame& frame, int depth,
+                      UiPainter::Occluder& last) const {
+    if (clipsChildren(rect)) return;
+    const Affine2& toScreen = frame.toScreen;
+    const auto* image = rect.gameObject().getComponent<Image>();
+    if (image && image->enabled() && image->sprite().empty() && image->drawColor().a == 255 &&
+        image->style().shape == ImageShape::Rectangle &&
+        (image->fillMethod() == FillMethod::Whole || image->fillAmount() >= 1.0f) && toScreen.b == 0.0f &&
+        toScreen.c == 0.0f && toScreen.a > 0.0f && toScreen.d < 0.0f) {
+        // Inside the rounded corners, the outline and the soft edge every pixel is the shape's own.
+        const ShapeStyle& style = image->style();
+        const float inset =
+            (style.cornerRadius * (1.0f - 0.70710678f) + std::max(0.0f, style.outlineWidth)) * toScreen.a +
+            2.0f;
+        const UiRect bounds = frame.screenBounds();
+        const UiRect middle{bounds.min + Vec2{inset, inset}, bounds.size - Vec2{inset, inset} * 2.0f};
+        // Small shapes hide too little to be worth drawing around.
+        if (middle.size.x * middle.size.y >= screen_.x * screen_.y / 16.0f)
+            last = {&rect.gameObject(), middle};
+    }
+    if (depth == 0) return;
+    for (const GameObject* child : rect.gameObject().children()) {
+        if (child->destroyed() || !child->activeSelf()) continue;
+        if (const RectTransform* childRect = rectOf(*child))
+            findOccluder(*childRect, childRect->frameIn(frame), depth - 1, last);
+    }
+}
+
 void Ui::draw(DrawCalls& draws, TextureCache* sprites) {
     SDL_Renderer* renderer = draws.sdl();
     if (!renderer) return;
@@ -188,14 +247,31 @@ void Ui::draw(DrawCalls& draws, TextureCache* sprites) {
     const std::vector<Canvas*>& canvases = drawOrder();
     // Nothing under an opaque cover shows: drawing starts at the last one.
     const Cover cover = topCover(canvases);
+    UiPainter::Occluder occluder;
+    for (std::size_t c = cover.canvas; c < canvases.size(); ++c) {
+        const RectTransform* root = rectOf(canvases[c]->gameObject());
+        if (!root) continue;
+        const UiFrame rootFrame = canvases[c]->rootFrame(screen_);
+        const auto& children = root->gameObject().children();
+        // Only what is drawn: under the cover nothing is.
+        for (std::size_t i = c == cover.canvas ? cover.child : 0; i < children.size(); ++i) {
+            if (children[i]->destroyed() || !children[i]->activeSelf()) continue;
+            if (const RectTransform* rect = rectOf(*children[i]))
+                findOccluder(*rect, rect->frameIn(rootFrame), 2, occluder);
+        }
+    }
+    painter.setOccluder(occluder);
     for (std::size_t c = cover.canvas; c < canvases.size(); ++c) {
         RectTransform* root = rectOf(canvases[c]->gameObject());
         if (!root) continue;
         painter.setCanvasScale(canvases[c]->scaleFactor(screen_));
         drawElement(painter, *root, canvases[c]->rootFrame(screen_), c == cover.canvas ? cover.child : 0);
     }
+    painter.setOccluder({});
     painter.end();
 }
+
+std::size_t Ui::keptShapes() const { return shapes_->size(); }
 
 void Ui::renderTargetsLost() { shapes_->clear(); }
 

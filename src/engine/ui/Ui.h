@@ -12,6 +12,7 @@
 #include "engine/ui/ElementDescription.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/UiFrame.h"
+#include "engine/ui/UiPainter.h"
 
 union SDL_Event;
 
@@ -60,6 +61,8 @@ class Ui {
     /// Drops every texture made on the renderer; call before destroying the renderer.
     void releaseRenderer();
     TextRasterizer& textRasterizer() { return *texts_; }
+    /// How many shapes are kept as textures now.
+    std::size_t keptShapes() const;
 
     /// Mouse, finger, wheel, key and text events; true when the interface used the event (the game
     /// should then not also act on it, e.g. keys typed into a field).
@@ -146,6 +149,10 @@ class Ui {
         bool found = false;
     };
     Cover topCover(const std::vector<Canvas*>& canvases) const;
+    /// Leaves in `last` the last element (of those a few levels under `rect`, outside clipping areas) that
+    /// draws an opaque plain shape large enough to be worth drawing around, with the middle it hides.
+    void findOccluder(const RectTransform& rect, const UiFrame& frame, int depth,
+                      UiPainter::Occluder& last) const;
     bool coversScreen(const RectTransform& rect, const UiFrame& frame) const;
     /// Leaves in `hit` the last element in drawing order that catches the pointer at `point`.
     void hitElement(const RectTransform& rect, const UiFrame& frame, std::optional<UiRect> clip, Vec2 point,

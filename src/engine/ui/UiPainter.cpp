@@ -119,6 +119,47 @@ void straightenAlpha(SDL_Surface& surface) {
     }
 }
 
+/// The middle of a shape drawn into `surface` (its rect `rect` pixels inside a margin) where every pixel is
+/// opaque: inside the rounded corners or the ellipse, checked pixel by pixel; empty when it is not opaque.
+ShapeCache::Area opaqueCore(const SDL_Surface& surface, int margin, Vec2 rect, ImageShape shape,
+                            float cornerRadius) {
+    constexpr float kInscribed = 1.0f - 0.70710678f;  // what a quarter circle leaves of its square's side
+    constexpr float kEdge = 2.0f;                     // the soft edge, and a pixel more for rounding
+    const Vec2 inset = shape == ImageShape::Ellipse
+                           ? rect * (kInscribed * 0.5f) + Vec2{kEdge, kEdge}
+                           : Vec2{cornerRadius * kInscribed + kEdge, cornerRadius * kInscribed + kEdge};
+    const int left = margin + static_cast<int>(std::ceil(inset.x));
+    const int top = margin + static_cast<int>(std::ceil(inset.y));
+    const int right = margin + static_cast<int>(std::floor(rect.x - inset.x));
+    const int bottom = margin + static_cast<int>(std::floor(rect.y - inset.y));
+    if (shape == ImageShape::Ring || right <= left || bottom <= top || right > surface.w ||
+        bottom > surface.h)
+        return {};
+    const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + top * surface.pitch;
+    for (int y = top; y < bottom; ++y, row += surface.pitch) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(row);
+        for (int x = left; x < right; ++x) {
+            if (pixels[x] >> 24 != 0xFF) return {};
+        }
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+/// The one colour every pixel of `area` of `surface` holds, if they all hold one.
+std::optional<Color> plainColor(const SDL_Surface& surface, const ShapeCache::Area& area) {
+    if (area.width <= 0 || area.height <= 0) return std::nullopt;
+    const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + area.y * surface.pitch;
+    const Uint32 first = reinterpret_cast<const Uint32*>(row)[area.x];
+    for (int y = 0; y < area.height; ++y, row += surface.pitch) {
+        const auto* pixels = reinterpret_cast<const Uint32*>(row) + area.x;
+        if (!std::all_of(pixels, pixels + area.width, [first](Uint32 pixel) { return pixel == first; }))
+            return std::nullopt;
+    }
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(first, surface.format, &r, &g, &b, &a);
+    return Color{r, g, b, a};
+}
+
 SDL_Vertex vertexAt(const Affine2& toScreen, Vec2 local, Color color, SDL_Texture* texture,
                     const UiRect& textureRect) {
     const Vec2 screen = toScreen.apply(local);
@@ -192,7 +233,7 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
         // Borders are counted in pixels of the manifest's raster.
         if (fromManifest && image.slice().any()) sprite = sprites_->sprite(image.sprite());
         if (sprite && sprite->sdl() && image.slice().any()) {
-            if (copyKeptSlices(image, frame, *sprite, color)) return;
+            if (copyKeptSlices(image, frame, sprite, color)) return;
             paint.texture = sprite->sdl();
             paint.textureRect = rect;
             drawSliced(image, frame, paint,
@@ -215,6 +256,7 @@ void UiPainter::drawImage(const Image& image, const UiFrame& frame) {
                                style.shadowSize <= 0.0f && style.outlineWidth <= 0.0f &&
                                (image.fillMethod() == FillMethod::Whole || image.fillAmount() >= 1.0f);
             if (plain && copyUpright(*sprite, frame, rect, color)) return;
+            if (copyKeptPicture(image, {rect, frame.toScreen}, sprite, color)) return;
             paint.texture = sprite->sdl();
             paint.textureRect = rect;
         }
@@ -342,13 +384,108 @@ bool UiPainter::copyKeptShape(const Image& image, const UiFrame& frame, Color co
         SdlTexture texture(SDL_CreateTextureFromSurface(draws_->sdl(), pixels.get()));
         if (!texture) return false;
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        kept = &shapes_->keep(key, std::move(texture), width, height, margin);
+        ShapeCache::Area core =
+            opaqueCore(*pixels, margin, {key.width, key.height}, style.shape, key.cornerRadius);
+        const std::optional<Color> coreColor = plainColor(*pixels, core);
+        if (!coreColor) core = {};
+        kept = &shapes_->keep(key, std::move(texture), width, height, margin, nullptr, core,
+                              coreColor.value_or(Color{}));
     }
-    const SDL_FRect target{origin.x - static_cast<float>(kept->margin),
-                           origin.y - static_cast<float>(kept->margin), static_cast<float>(kept->width),
-                           static_cast<float>(kept->height)};
-    draws_->copy(kept->texture.get(), nullptr, &target);
+    copyKept(*kept, origin);
     return true;
+}
+
+void UiPainter::copyKept(const ShapeCache::Entry& kept, Vec2 origin) {
+    SDL_Texture* texture = kept.texture.get();
+    const float left = origin.x - static_cast<float>(kept.margin);
+    const float top = origin.y - static_cast<float>(kept.margin);
+    const auto copy = [&](SDL_Rect from) {
+        if (from.w <= 0 || from.h <= 0) return;
+        const SDL_FRect to{left + static_cast<float>(from.x), top + static_cast<float>(from.y),
+                           static_cast<float>(from.w), static_cast<float>(from.h)};
+        draws_->copy(texture, &from, &to);
+    };
+    const ShapeCache::Area& core = kept.core;
+    if (core.width <= 0 || core.height <= 0) {
+        copy({0, 0, kept.width, kept.height});
+        return;
+    }
+    // Blending a pixel costs many times filling it: the opaque middle is filled, only the rim blends.
+    const SDL_FRect middle{left + static_cast<float>(core.x), top + static_cast<float>(core.y),
+                           static_cast<float>(core.width), static_cast<float>(core.height)};
+    const Color color = kept.coreColor;
+    SDL_Renderer* renderer = draws_->sdl();
+    SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    draws_->fillRect(&middle);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    const int right = core.x + core.width;
+    const int bottom = core.y + core.height;
+    copy({0, 0, kept.width, core.y});
+    copy({0, bottom, kept.width, kept.height - bottom});
+    copy({0, core.y, core.x, core.height});
+    copy({right, core.y, kept.width - right, core.height});
+}
+
+bool UiPainter::copyKeptPicture(const Image& image, const UiFrame& frame, const TextureHandle& sprite,
+                                Color color) {
+    const Affine2& toScreen = frame.toScreen;
+    const ShapeStyle& style = image.style();
+    const bool whole = image.fillMethod() == FillMethod::Whole || image.fillAmount() >= 1.0f;
+    if (!shapes_ || !upright(toScreen) || !whole || style.shape == ImageShape::Ring ||
+        style.shadowSize > 0.0f || style.outlineWidth > 0.0f)
+        return false;
+    const float unit = toScreen.a;
+    const UiRect& rect = frame.rect;
+    ShapeCache::Key key;
+    key.picture = sprite->sdl();
+    key.shape = static_cast<int>(style.shape);
+    key.width = rect.size.x * unit;
+    key.height = rect.size.y * unit;
+    key.cornerRadius = style.cornerRadius * unit;
+    key.color = color;
+    // Drawn at the same place within its first pixel, the picture is sampled as it would be on screen.
+    const Vec2 topLeft = toScreen.apply({rect.min.x, rect.max().y});
+    const Vec2 origin{std::floor(topLeft.x), std::floor(topLeft.y)};
+    key.subpixel = topLeft - origin;
+    const ShapeCache::Entry* kept = shapes_->find(key);
+    if (!kept) {
+        SDL_Renderer* renderer = draws_->sdl();
+        if (!shapes_->settled(key) || !SDL_RenderTargetSupported(renderer)) return false;
+        constexpr int margin = 2;  // room for the soft edge
+        const int width = static_cast<int>(std::ceil(key.width + key.subpixel.x)) + 2 * margin;
+        const int height = static_cast<int>(std::ceil(key.height + key.subpixel.y)) + 2 * margin;
+        SdlTexture texture(
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+        if (!texture) return false;
+        SDL_Texture* target = draws_->target();
+        if (!draws_->setTarget(texture.get())) return false;
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        draws_->clear();
+        // Drawn without blending onto nothing, the texture holds the picture's colours and the shape's
+        // soft edge as the alpha they would have been blended with: copied blended, it lands as drawn.
+        SDL_SetTextureBlendMode(sprite->sdl(), SDL_BLENDMODE_NONE);
+        const Affine2 local{toScreen.a,
+                            0.0f,
+                            0.0f,
+                            toScreen.d,
+                            static_cast<float>(margin) + key.subpixel.x - toScreen.a * rect.min.x,
+                            static_cast<float>(margin) + key.subpixel.y - toScreen.d * rect.max().y};
+        drawShape(image, {rect, local}, rect, Paint(color, sprite->sdl(), rect));
+        SDL_SetTextureBlendMode(sprite->sdl(), SDL_BLENDMODE_BLEND);
+        draws_->setTarget(target);
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        kept = &shapes_->keep(key, std::move(texture), width, height, margin, sprite, {}, {});
+    }
+    copyKept(*kept, origin);
+    return true;
+}
+
+bool UiPainter::occluded(const UiRect& screenRect) const {
+    if (!occluder_.owner) return false;
+    const UiRect& middle = occluder_.middle;
+    return screenRect.min.x >= middle.min.x && screenRect.min.y >= middle.min.y &&
+           screenRect.max().x <= middle.max().x && screenRect.max().y <= middle.max().y;
 }
 
 bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color color) {
@@ -360,6 +497,25 @@ bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color colo
                            std::round(bottomRight.y) - std::round(topLeft.y)};
     SDL_Renderer* renderer = draws_->sdl();
     SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+    if (color.a < 255 && occluder_.owner) {
+        // Blending costs per pixel: the part under the opaque middle drawn later is left out, whole pixels
+        // of it, and the fill is drawn as the bands around it.
+        const UiRect& middle = occluder_.middle;
+        const float left = std::max(target.x, std::ceil(middle.min.x));
+        const float top = std::max(target.y, std::ceil(middle.min.y));
+        const float right = std::min(target.x + target.w, std::floor(middle.max().x));
+        const float bottom = std::min(target.y + target.h, std::floor(middle.max().y));
+        if (right > left && bottom > top) {
+            const SDL_FRect bands[4] = {{target.x, target.y, target.w, top - target.y},
+                                        {target.x, bottom, target.w, target.y + target.h - bottom},
+                                        {target.x, top, left - target.x, bottom - top},
+                                        {right, top, target.x + target.w - right, bottom - top}};
+            for (const SDL_FRect& band : bands) {
+                if (band.w > 0.0f && band.h > 0.0f) draws_->fillRect(&band);
+            }
+            return true;
+        }
+    }
     // An opaque fill is a plain copy of its colour, far cheaper than blending every pixel.
     if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     draws_->fillRect(&target);
@@ -367,7 +523,9 @@ bool UiPainter::fillUpright(const UiFrame& frame, const UiRect& rect, Color colo
     return true;
 }
 
-bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const Texture& sprite, Color color) {
+bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const TextureHandle& picture,
+                               Color color) {
+    const Texture& sprite = *picture;
     const Affine2& toScreen = frame.toScreen;
     if (!shapes_ || !upright(toScreen) || sprite.width <= 0 || sprite.height <= 0) return false;
     const float unit = toScreen.a;
@@ -431,7 +589,7 @@ bool UiPainter::copyKeptSlices(const Image& image, const UiFrame& frame, const T
         draws_->setTarget(target);
         SDL_SetTextureBlendMode(sprite.sdl(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        kept = &shapes_->keep(key, std::move(texture), width, height, 0);
+        kept = &shapes_->keep(key, std::move(texture), width, height, 0, picture, {}, {});
     }
     const Vec2 topLeft = toScreen.apply({rect.min.x, rect.max().y});
     const SDL_FRect target{std::round(topLeft.x), std::round(topLeft.y), static_cast<float>(width),
@@ -510,9 +668,10 @@ void UiPainter::drawText(const Text& text, const UiFrame& frame) {
             const SDL_FRect target{std::round(corner.x), std::round(corner.y),
                                    ownSize ? raster.size.x : raster.size.x * drawn.x,
                                    ownSize ? raster.size.y : raster.size.y * drawn.y};
-            SDL_SetTextureColorMod(raster.texture, tone.r, tone.g, tone.b);
-            SDL_SetTextureAlphaMod(raster.texture, tone.a);
-            draws_->copy(raster.texture, nullptr, &target);
+            const TextRasterizer::Inked inked = texts_.inked(text, tone);
+            SDL_SetTextureColorMod(inked.texture, inked.tint.r, inked.tint.g, inked.tint.b);
+            SDL_SetTextureAlphaMod(inked.texture, inked.tint.a);
+            draws_->copy(inked.texture, nullptr, &target);
             return;
         }
         const Paint paint(tone, raster.texture, {at, size});

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/render/Color.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/ShapeCache.h"
 #include "engine/ui/ShapeGeometry.h"
 #include "engine/ui/UiFrame.h"
 
@@ -14,11 +16,9 @@ namespace engine {
 
 class DrawCalls;
 class Image;
-class ShapeCache;
 class Text;
 class TextRasterizer;
 class TextureCache;
-struct Texture;
 
 /// Draws interface elements: shapes with soft one-pixel edges through SDL_RenderGeometry, sprites and
 /// texts on upright elements copied pixel for pixel from rasters made at the size they are shown (mapped
@@ -54,6 +54,17 @@ class UiPainter {
     /// canvas units from the line's left edge.
     std::vector<float> caretStops(const Text& style, std::string_view line);
 
+    /// An opaque middle of the element `owner`, drawn later in the frame, on screen. Until that element
+    /// is drawn, what lies under it cannot show: plain see-through fills are drawn around it.
+    struct Occluder {
+        const void* owner = nullptr;
+        UiRect middle;
+    };
+    void setOccluder(const Occluder& occluder) { occluder_ = occluder; }
+    const Occluder& occluder() const { return occluder_; }
+    /// Whether `screenRect` lies wholly under the occluder's middle.
+    bool occluded(const UiRect& screenRect) const;
+
     /// Limits drawing to `screenRect` (within any limit already set) until the matching `popClip`.
     void pushClip(const UiRect& screenRect);
     void popClip();
@@ -68,12 +79,18 @@ class UiPainter {
     /// Copies the untextured shape from the shape cache, keeping it there first if it holds still; false
     /// when it is not kept (yet) or the frame is not upright.
     bool copyKeptShape(const Image& image, const UiFrame& frame, Color color);
+    /// Copies a kept shape whose rect's top left corner lands on `origin`, in screen pixels.
+    void copyKept(const ShapeCache::Entry& kept, Vec2 origin);
+    /// Copies a picture mapped onto a rounded shape or an ellipse from the shape cache, keeping it there
+    /// first if it holds still; false when it is not kept (yet), the frame is not upright, the shape has a
+    /// shadow, an outline or a partial fill, or the renderer cannot draw into a texture.
+    bool copyKeptPicture(const Image& image, const UiFrame& frame, const TextureHandle& sprite, Color color);
     /// Fills a plain rectangle of an upright frame on whole pixels; false when the frame is turned.
     bool fillUpright(const UiFrame& frame, const UiRect& rect, Color color);
     void drawSliced(const Image& image, const UiFrame& frame, const Paint& paint, Vec2 spriteSize);
     /// Copies the sliced picture from the shape cache, keeping it there first if it holds still; false when
     /// it is not kept (yet), the frame is not upright or the renderer cannot draw into a texture.
-    bool copyKeptSlices(const Image& image, const UiFrame& frame, const Texture& sprite, Color color);
+    bool copyKeptSlices(const Image& image, const UiFrame& frame, const TextureHandle& picture, Color color);
     /// Copies `texture` onto `rect` of an upright frame; false when the frame is turned or mirrored.
     bool copyUpright(const Texture& texture, const UiFrame& frame, const UiRect& rect, Color color);
     void emitFilled(const ShapeOutline& outline, const Affine2& toScreen, const Paint& paint, float inner,
@@ -88,6 +105,7 @@ class UiPainter {
     TextureCache* sprites_;
     ShapeCache* shapes_;
     float canvasScale_ = 1.0f;
+    Occluder occluder_;
     std::unique_ptr<Buffers> buffers_;
 };
 

@@ -31,6 +31,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr Uint32 kRed = 0xFFFF0000;
 constexpr Uint32 kBlue = 0xFF0000FF;
 constexpr Uint32 kMagenta = 0xFFFF00FF;
+constexpr Uint32 kGreen = 0xFF00FF00;
 
 std::string square(const char* fill) {
     return std::string(
@@ -175,13 +176,27 @@ TEST_F(ShownFrames, EveryKindOfChangeShowsTheNextFrame) {
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
         ASSERT_TRUE(settle());
-        paintScreen();
         change.make();
         EXPECT_TRUE(showFrame());
-        EXPECT_TRUE(samePixels(*screen(), *renderer().readPixels()));
+        const SdlSurface shown = screen();
+        renderer().redrawFrame();
+        EXPECT_TRUE(samePixels(*shown, *screen())) << "the screen differs from the frame drawn in full";
     }
     EXPECT_EQ(pixelAt(*screen(), 20, 50), kBlue);  // the backdrop's new colour, through the still layer
     EXPECT_GE(renderer().world().stillLayerDraws(), 2u);
+}
+
+TEST_F(ShownFrames, OnlyTheAreaWhereTheCallsDifferIsDrawnAgain) {
+    ASSERT_TRUE(settle());
+    paintScreen();
+    ball->gameObject().setPosition({1.0f, 0.0f});
+    ASSERT_TRUE(showFrame());
+    const SdlSurface shown = screen();
+    EXPECT_EQ(pixelAt(*shown, 110, 50), kRed);      // where the ball is now
+    EXPECT_EQ(pixelAt(*shown, 95, 50), kGreen);     // and the background where it was
+    EXPECT_EQ(pixelAt(*shown, 150, 90), kMagenta);  // nothing changed here: not drawn
+    renderer().redrawFrame();
+    EXPECT_EQ(pixelAt(*screen(), 150, 90), kGreen);
 }
 
 TEST_F(ShownFrames, ATextureThatGoesWhileAFrameDrawsFromItIsDrawnFirst) {

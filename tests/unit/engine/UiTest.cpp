@@ -267,6 +267,58 @@ TEST_F(UiFixture, TextIsRasterisedOnlyWhenWhatShapesItsPixelsChanges) {
     EXPECT_GT(lit, 5);
 }
 
+TEST_F(UiFixture, AnInkedTextAndItsShadowLandAsTheWhiteRasterTintedWould) {
+    engine.renderer().textures().loadFromBytes(
+        "under",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+        R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
+        R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+    auto under = UiFactory::image(*canvas, "Under", "under");
+    under.rect.place(Anchor::kTopLeft, {0, 0}, {900, 400});
+    under.part.setPreserveAspect(false);
+    constexpr Color kInk{200, 40, 90, 230};
+    auto label = UiFactory::text(*canvas, "Label", "Local Deals 15 % OFF", 60.0f, kInk, TextAlign::TopLeft);
+    label.rect.place(Anchor::kTopLeft, {200, -200}, {700, 100});
+    label.part.setShadow(true);
+    label.part.setWrap(false);
+
+    const SdlSurface inked = (draw(), engine.renderer().readPixels());
+    const TextRasterizer::Raster white = ui().textRasterizer().lastRaster(label.part);
+    ASSERT_NE(white.texture, nullptr);
+    // The same frame drawn with the white raster tinted by the renderer, as every renderer but the
+    // software one draws it.
+    label.object.setActive(false);
+    draw();
+    label.object.setActive(true);
+    const auto copyTinted = [&](float x, float y, Color tone) {
+        const SDL_FRect target{x, y, white.size.x, white.size.y};
+        SDL_SetTextureColorMod(white.texture, tone.r, tone.g, tone.b);
+        SDL_SetTextureAlphaMod(white.texture, tone.a);
+        engine.renderer().draws().copy(white.texture, nullptr, &target);
+    };
+    copyTinted(std::round(200.0f + 1.5f), std::round(200.0f + 3.0f), {0, 0, 0, 126});  // 230 × 0.55
+    copyTinted(200.0f, 200.0f, kInk);
+    const SdlSurface tinted = engine.renderer().readPixels();
+
+    int most = 0;
+    int lit = 0;
+    for (int y = 190; y < 300; ++y) {
+        for (int x = 190; x < 900; ++x) {
+            const auto at = [y, x](const SdlSurface& pixels) {
+                return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                       y * pixels->pitch)[x];
+            };
+            for (int shift : {0, 8, 16})
+                most = std::max(
+                    most, std::abs(int((at(inked) >> shift) & 0xFF) - int((at(tinted) >> shift) & 0xFF)));
+            if ((at(inked) & 0xFFFFFF) == 0xC8285Au || ((at(inked) >> 16) & 0xFF) > 150) ++lit;
+        }
+    }
+    EXPECT_GT(lit, 100) << "the text shows in its ink";
+    // A tinted copy and a plain one blend through different paths, rounding apart by two levels at most.
+    EXPECT_LE(most, 2);
+}
+
 TEST_F(UiFixture, AShrinkingTextTooWideForItsRectIsDrawnSmallerInsideIt) {
     auto counter = UiFactory::text(*canvas, "GoldCoinsTxt", "1.234568E+07", 60.0f);
     counter.rect.place(Anchor::kCenter, {0, 0}, {200, 120});
@@ -659,6 +711,148 @@ TEST_F(UiFixture, PanelsThatHoldStillAreCopiedLookingAsWhenDrawnAndFollowTheirEl
         for (int x = 150; x < 700; x += 7)
             ASSERT_LE(channelsApart(pixel(drawn, x, y), pixel(moved, x + 500, y)), 3);
     }
+}
+
+TEST_F(UiFixture, APictureInARoundedShapeIsKeptLookingAsWhenDrawnOverWhatIsUnderIt) {
+    // Stripes under a picture whose right half is see-through: a changed soft edge or alpha would show
+    // against them.
+    engine.renderer().textures().loadFromBytes(
+        "under",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+        R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
+        R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+    engine.renderer().textures().loadFromBytes(
+        "ad/9",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40" viewBox="0 0 60 40">)"
+        R"(<rect width="30" height="40" fill="#e04020"/><rect x="30" width="30" height="40")"
+        R"( fill="#ffffff" fill-opacity="0.4"/><rect y="15" width="60" height="10" fill="#101080"/></svg>)");
+    auto under = UiFactory::image(*canvas, "Under", "under");
+    under.rect.place(Anchor::kTopLeft, {100, -100}, {500, 400});
+    under.part.setPreserveAspect(false);
+    auto picture = UiFactory::image(*canvas, "canvasAd", "ad/9");
+    picture.rect.place(Anchor::kTopLeft, {150, -150}, {420, 280});
+    picture.part.style().cornerRadius = 40.0f;
+    picture.part.setColor({230, 240, 255, 220});
+
+    const SdlSurface drawn = (draw(), engine.renderer().readPixels());  // drawn triangle by triangle
+    const std::size_t keptBefore = ui().keptShapes();
+    draw();  // held still: kept
+    const SdlSurface copied = (draw(), engine.renderer().readPixels());
+    EXPECT_EQ(ui().keptShapes(), keptBefore + 1);
+    const auto pixel = [](const SdlSurface& pixels, int x, int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                               y * pixels->pitch)[x];
+    };
+    int most = 0;
+    for (int y = 140; y < 440; ++y) {
+        for (int x = 140; x < 580; ++x) {
+            for (int shift : {0, 8, 16}) {
+                const int apart = std::abs(int((pixel(drawn, x, y) >> shift) & 0xFF) -
+                                           int((pixel(copied, x, y) >> shift) & 0xFF));
+                most = std::max(most, apart);
+            }
+        }
+    }
+    // A copy's blending divides by 256 rather than 255, two levels at most; an edge with another alpha would
+    // stand tens of levels apart against the stripes.
+    EXPECT_LE(most, 2);
+    ui().releaseRenderer();
+}
+
+TEST_F(UiFixture, OpaquePanelsAreKeptLookingAsWhenDrawnOverWhatIsUnderThem) {
+    engine.renderer().textures().loadFromBytes(
+        "under",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+        R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
+        R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+    auto under = UiFactory::image(*canvas, "Under", "under");
+    under.rect.place(Anchor::kTopLeft, {0, 0}, {1000, 600});
+    under.part.setPreserveAspect(false);
+    // With a faint outline the middle is one colour and filled, with a wide one it holds outline and body
+    // and the whole shape blends: either way the kept shape lands as drawn.
+    struct Case {
+        float outlineWidth;
+        Color outlineColor;
+    };
+    for (const Case& shape : {Case{2.0f, {255, 255, 255, 60}}, Case{20.0f, {250, 200, 40, 255}}}) {
+        auto panel = UiFactory::panel(*canvas, "Panel", {22, 29, 46, 255}, 36.0f);
+        panel.rect.place(Anchor::kTopLeft, {100, -100}, {700, 400});
+        panel.part.style().outlineWidth = shape.outlineWidth;
+        panel.part.style().outlineColor = shape.outlineColor;
+        const SdlSurface drawn = (draw(), engine.renderer().readPixels());
+        const std::size_t keptBefore = ui().keptShapes();
+        draw();
+        const SdlSurface copied = (draw(), engine.renderer().readPixels());
+        EXPECT_EQ(ui().keptShapes(), keptBefore + 1) << shape.outlineWidth;
+        const auto pixel = [](const SdlSurface& pixels, int x, int y) {
+            return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                   y * pixels->pitch)[x];
+        };
+        // The panel spans 100..800 × 100..500 pixels. Its middle lands exactly as drawn; its shadow and soft
+        // edge, blended into a clear texture and blended again, within a few levels.
+        int inMiddle = 0;
+        int onRim = 0;
+        for (int y = 60; y < 540; ++y) {
+            for (int x = 60; x < 840; ++x) {
+                int apart = 0;
+                for (int shift : {0, 8, 16}) {
+                    apart = std::max(apart, std::abs(int((pixel(drawn, x, y) >> shift) & 0xFF) -
+                                                     int((pixel(copied, x, y) >> shift) & 0xFF)));
+                }
+                const bool middle = x >= 140 && x < 760 && y >= 140 && y < 460;
+                (middle ? inMiddle : onRim) = std::max(middle ? inMiddle : onRim, apart);
+            }
+        }
+        EXPECT_EQ(inMiddle, 0) << shape.outlineWidth;
+        EXPECT_LE(onRim, 6) << shape.outlineWidth;
+        panel.object.destroy();
+        frames(1);
+    }
+    ui().releaseRenderer();
+}
+
+TEST_F(UiFixture, WhatAnOpaquePanelHidesIsLeftOutWithoutASeam) {
+    engine.renderer().textures().loadFromBytes(
+        "under",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)"
+        R"(<rect width="40" height="40" fill="#20c040"/><rect width="10" height="40" fill="#f0e010"/>)"
+        R"(<rect x="20" width="10" height="40" fill="#3050ff"/></svg>)");
+    auto under = UiFactory::image(*canvas, "Under", "under");
+    under.rect.stretch();
+    under.part.setPreserveAspect(false);
+    // One image wholly under the panel, one reaching out of it, then a see-through cover and the panel.
+    for (const auto& [name, at] :
+         {std::pair{"Hidden", Vec2{700, -400}}, std::pair{"Peeking", Vec2{150, -400}}}) {
+        auto image = UiFactory::image(*canvas, name, "under");
+        image.rect.place(Anchor::kTopLeft, at, {300, 200});
+    }
+    auto cover = UiFactory::panel(*canvas, "Cover", {6, 10, 22, 175}, 0.0f);
+    cover.rect.stretch();
+    cover.part.style().shadowSize = 0.0f;
+    cover.part.style().outlineWidth = 0.0f;
+    auto panel = UiFactory::panel(cover.object, "Panel", {240, 244, 250, 255}, 40.0f);
+    panel.rect.place(Anchor::kCenter, {0, 0}, {1200, 700});
+
+    // Drawn around the panel's middle, the frame is the one drawn whole under a panel a hair see-through.
+    frames(3);
+    const SdlSurface around = (draw(), engine.renderer().readPixels());
+    panel.part.setColor({240, 244, 250, 254});
+    frames(3);
+    const SdlSurface whole = (draw(), engine.renderer().readPixels());
+    int most = 0;
+    for (int y = 0; y < 1080; ++y) {
+        for (int x = 0; x < 1920; ++x) {
+            const auto at = [y, x](const SdlSurface& pixels) {
+                return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) +
+                                                       y * pixels->pitch)[x];
+            };
+            for (int shift : {0, 8, 16})
+                most = std::max(
+                    most, std::abs(int((at(around) >> shift) & 0xFF) - int((at(whole) >> shift) & 0xFF)));
+        }
+    }
+    EXPECT_LE(most, 2);
+    ui().releaseRenderer();
 }
 
 TEST_F(UiFixture, SlicedSpritesKeepTheirEdgesAndLoadedPicturesDrawByKey) {

@@ -15,8 +15,9 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 
-/// The game played as the window's loop plays it, every frame's screen checked against the frame drawn
-/// whatever the screen held: a frame left unshown must have been the picture on screen already.
+/// The game played as the window's loop plays it, every frame's screen checked against the frame drawn in
+/// full: a frame left unshown must have been the picture on screen already, and the pixels left undrawn in
+/// a frame shown must have been its own.
 class ShownFramesScenario : public GameSceneFixture {
   protected:
     void play(int count) {
@@ -32,7 +33,7 @@ class ShownFramesScenario : public GameSceneFixture {
             else
                 ++left;
             const engine::SdlSurface onScreen = screen();
-            renderer.drawPending();
+            renderer.redrawFrame();
             const engine::SdlSurface drawn = screen();
             ASSERT_EQ(std::memcmp(onScreen->pixels, drawn->pixels,
                                   static_cast<std::size_t>(drawn->pitch) * kHeight),
