@@ -5,7 +5,8 @@
 - processor time per drawn frame of a practice game at 1280 x 720, against the desktop game (KEEPUP_GAME)
   in a window of its own X server doing the same steps at the same size, taking turns in one run. The
   browser's figure is the processor time of all its processes (page, GPU, browser), as the desktop's is
-  of its one process.
+  of its one process, with the page's own thread beside it; a frame counts as drawn when the game drew
+  and showed it (one whose picture is unchanged is neither).
 Usage: web_bench.py [ROUNDS] (the environment as for the browser tests). Goals: a first visit of at most
 8 MB, a first frame and a drawn frame each at most twice the bare page's and the desktop's."""
 
@@ -121,8 +122,8 @@ def descendants(root):
 
 
 def browser_frame(server, account):
-    """Processor milliseconds, frames a second and milliseconds of the page's own thread, per drawn game
-    frame of the page."""
+    """Processor milliseconds, drawn frames a second and milliseconds of the page's own thread, per drawn
+    game frame of the page, and the share of a core all its processes took."""
     page = PhonePage(server, "?driven", SCREEN)
     try:
         canvas = page.browser.execute_script("const c = document.querySelector('canvas'); return [c.width, c.height];")
@@ -130,18 +131,15 @@ def browser_frame(server, account):
             raise RuntimeError("the canvas is %s, not the size asked for" % canvas)
         page.store_login(server.seed_account(user_name=account), server.login_token(account), account)
         practice_game_steps(page.drive)
-        # Each animation frame of the browser draws the game once.
-        page.browser.execute_script("""
-            window.drawnFrames = 0;
-            const count = () => { window.drawnFrames++; requestAnimationFrame(count); };
-            requestAnimationFrame(count);""")
+        # Only the frames the game drew and showed count: one whose picture is unchanged is neither.
+        presented = "return Module._keepup_presented_frames();"
         processes = descendants(page.browser.service.process.pid)
         page.browser.execute_cdp_cmd("Performance.enable", {})
-        cpu, busy = processor_seconds(processes), page_busy_seconds(page)
+        cpu, busy, shown = processor_seconds(processes), page_busy_seconds(page), page.browser.execute_script(presented)
         answer = page.ok({"cmd": "step", "seconds": MEASURED_SECONDS, "paced": True})
         cpu, busy = processor_seconds(processes) - cpu, page_busy_seconds(page) - busy
-        drawn = max(page.browser.execute_script("return window.drawnFrames;"), 1)
-        return 1000 * cpu / drawn, drawn / answer["wall_seconds"], 1000 * busy / drawn
+        drawn = max(page.browser.execute_script(presented) - shown, 1)
+        return 1000 * cpu / drawn, drawn / answer["wall_seconds"], 1000 * busy / drawn, cpu / answer["wall_seconds"]
     finally:
         page.close()
 
@@ -169,7 +167,8 @@ class VirtualDisplay:
 
 
 def desktop_frame(server, display, account):
-    """Processor milliseconds and frames a second of the desktop game's drawn frames, in a window."""
+    """Processor milliseconds per drawn frame of the desktop game in a window, drawn frames a second, and
+    the share of a core it took."""
     api = server.origin
     with tempfile.TemporaryDirectory(prefix="keepup-bench-") as data:
         game = subprocess.Popen(
@@ -194,7 +193,9 @@ def desktop_frame(server, display, account):
                 drive(command)
             practice_game_steps(drive)
             answer = drive({"cmd": "step", "seconds": MEASURED_SECONDS, "paced": True})
-            return 1000 * answer["cpu_seconds"] / answer["frames"], answer["frames"] / answer["wall_seconds"]
+            drawn = max(answer["presented"], 1)
+            return (1000 * answer["cpu_seconds"] / drawn, drawn / answer["wall_seconds"],
+                    answer["cpu_seconds"] / answer["wall_seconds"])
         finally:
             drive({"cmd": "quit"})
             game.wait(timeout=30)
@@ -228,14 +229,14 @@ def main(rounds):
             display.close()
         browser_ms = statistics.median(figures[0] for figures in browser)
         page_ms = statistics.median(figures[2] for figures in browser)
-        desktop_ms = statistics.median(ms for ms, _ in desktop)
+        desktop_ms = statistics.median(figures[0] for figures in desktop)
         print("drawn game frame at %dx%d, practice game in play (processor milliseconds per drawn frame, "
               "medians of %d):" % (SCREEN["width"], SCREEN["height"], rounds))
-        print("  browser, all Chromium processes (page, GPU, browser) %6.2f at %.0f fps"
-              % (browser_ms, statistics.median(f[1] for f in browser)))
+        print("  browser, all Chromium processes (page, GPU, browser) %6.2f, %.0f drawn a second, %.0f %% of a core"
+              % (browser_ms, statistics.median(f[1] for f in browser), 100 * statistics.median(f[3] for f in browser)))
         print("  browser, the page's own thread                       %6.2f" % page_ms)
-        print("  desktop keepup, its one process                      %6.2f at %.0f fps"
-              % (desktop_ms, statistics.median(fps for _, fps in desktop)))
+        print("  desktop keepup, its one process                      %6.2f, %.0f drawn a second, %.0f %% of a core"
+              % (desktop_ms, statistics.median(f[1] for f in desktop), 100 * statistics.median(f[2] for f in desktop)))
         print("  all Chromium %.2fx the desktop's (goal: at most 2x); the page's thread alone %.2fx"
               % (browser_ms / desktop_ms, page_ms / desktop_ms))
     finally:

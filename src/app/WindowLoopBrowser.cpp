@@ -109,6 +109,11 @@ EMSCRIPTEN_KEEPALIVE void keepup_drive_only() { page->drivenOnly = true; }
 /// The phone's back gesture or button: the game's Back.
 EMSCRIPTEN_KEEPALIVE void keepup_back() { page->engine->input().pressBack(); }
 
+/// How many frames the page has drawn and shown, for the drawn-frame measurement.
+EMSCRIPTEN_KEEPALIVE double keepup_presented_frames() {
+    return static_cast<double>(page->engine->renderer().presentedFrames());
+}
+
 /// The page was hidden (another app, the screen off) or shown again.
 EMSCRIPTEN_KEEPALIVE void keepup_pause(int hidden) { page->engine->notifyPause(hidden != 0); }
 

@@ -20,6 +20,10 @@ from selenium.webdriver.chrome.service import Service
 DEVSERVER = os.environ["KEEPUP_DEVSERVER"]
 PLAY = os.environ["KEEPUP_WEB_PLAY"]
 
+# Game seconds a test gives the server to answer: driven frames are cheap and pass in far less wall time
+# than they count, less than a loaded machine's server may take to answer.
+SERVER_ANSWER_SECONDS = 30.0
+
 # A landscape phone: 915 x 412 CSS pixels at a pixel ratio of 2.6, with touch.
 PHONE = {"width": 915, "height": 412, "pixelRatio": 2.6, "touch": True}
 

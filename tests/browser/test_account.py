@@ -2,7 +2,7 @@
 
 import unittest
 
-from keepup_page import PageTest
+from keepup_page import SERVER_ANSWER_SECONDS, PageTest
 
 PASSWORD = "kick-ups-2024"
 
@@ -30,8 +30,9 @@ class AccountInTheBrowser(PageTest):
         page.ok({"cmd": "select", "name": "DayDD", "index": 28})
         page.ok({"cmd": "step", "frames": 30, "wall_ms": 5})
         page.tap("userRegiSubmitBtn")
-        self.assertTrue(page.until({"text": "infoText", "equals": "Registered successfully"}, 30.0),
-                        page.get("infoText").get("text"))
+        self.assertTrue(
+            page.until({"text": "infoText", "equals": "Registered successfully"}, SERVER_ANSWER_SECONDS),
+            page.get("infoText").get("text"))
         page.tap("closeMenu(msgBoxPanel)")
         accounts = self.server.admin("GET", "/admin/accounts")
         self.assertEqual([a["user_name"] for a in accounts], ["chiamaka_o"])
@@ -40,7 +41,7 @@ class AccountInTheBrowser(PageTest):
         page.type("EmailField", "chiamaka@example.com")
         page.type("PassField", PASSWORD)
         page.tap("userLoginSubmitBtn")
-        self.assertTrue(page.until({"text": "infoText", "equals": "Login Successful"}, 30.0))
+        self.assertTrue(page.until({"text": "infoText", "equals": "Login Successful"}, SERVER_ANSWER_SECONDS))
         page.tap("closeMenu(msgBoxPanel)")
         self.assertTrue(page.until({"visible": "MainMenuUI"}, 2.0))
         self.assertEqual(page.prefs()["login"], "1")
