@@ -262,7 +262,9 @@ void Driver::startFrames(const Json& command) {
         const double maxSeconds = boundedField(command, "max_seconds", 0, kMaxFrames / 60.0);
         // Counted in frames, so that a frozen time scale cannot make the wait endless.
         run.framesLeft = std::lround(maxSeconds * 60.0);
-        run.pauseMs = 1.0;
+        // A wait may go at about real time ("wall_ms": 16), so that time-outs counted in game time last as
+        // long as a peer on a busy machine may take to answer.
+        run.pauseMs = command.contains("wall_ms") ? boundedField(command, "wall_ms", 0, 1000) : 1.0;
         run.met = conditionHolds(*run.condition);
     }
     run.started = FrameRun::Clock::now();

@@ -117,8 +117,16 @@ class PhonePage:
             raise AssertionError("%s failed: %s" % (command, answer.get("error")))
         return answer
 
-    def until(self, condition, seconds):
-        return self.ok({"cmd": "until", "cond": condition, "max_seconds": seconds})["met"]
+    def until(self, condition, seconds, wall_ms=None):
+        command = {"cmd": "until", "cond": condition, "max_seconds": seconds}
+        if wall_ms is not None:
+            command["wall_ms"] = wall_ms
+        return self.ok(command)["met"]
+
+    def until_answered(self, condition):
+        """Waits for what the server's answer brings. Frames go at about real time, so that the game's own
+        request time-outs, counted in game time, last as long as a busy machine may take to answer."""
+        return self.until(condition, SERVER_ANSWER_SECONDS, wall_ms=16)
 
     def value_once(self, expression, expected, seconds=10.0):
         """The page's value of the JavaScript `expression` once it is `expected`, or the last one after
@@ -193,9 +201,9 @@ class PageTest(unittest.TestCase):
         server, page = self.server, self.page
         customer = server.seed_account(user_name="ada", attempts=3, items=[4, 5, 10])
         page.store_login(customer, server.login_token("ada"), "ada")
-        self.assertTrue(page.until({"visible": "MainMenuUI"}, 5.0))
+        self.assertTrue(page.until_answered({"visible": "MainMenuUI"}))
         page.tap("compeBtn")
-        self.assertTrue(page.until({"visible": "CompetitiveGameSelectionUI"}, 5.0))
+        self.assertTrue(page.until_answered({"visible": "CompetitiveGameSelectionUI"}))
         page.tap("compeStartBtn")
-        self.assertTrue(page.until({"game_state": "PLAY"}, 10.0))
+        self.assertTrue(page.until_answered({"game_state": "PLAY"}))
         return customer

@@ -2,7 +2,7 @@
 
 import unittest
 
-from keepup_page import SERVER_ANSWER_SECONDS, PageTest
+from keepup_page import PageTest
 
 PASSWORD = "kick-ups-2024"
 
@@ -31,7 +31,7 @@ class AccountInTheBrowser(PageTest):
         page.ok({"cmd": "step", "frames": 30, "wall_ms": 5})
         page.tap("userRegiSubmitBtn")
         self.assertTrue(
-            page.until({"text": "infoText", "equals": "Registered successfully"}, SERVER_ANSWER_SECONDS),
+            page.until_answered({"text": "infoText", "equals": "Registered successfully"}),
             page.get("infoText").get("text"))
         page.tap("closeMenu(msgBoxPanel)")
         accounts = self.server.admin("GET", "/admin/accounts")
@@ -41,7 +41,7 @@ class AccountInTheBrowser(PageTest):
         page.type("EmailField", "chiamaka@example.com")
         page.type("PassField", PASSWORD)
         page.tap("userLoginSubmitBtn")
-        self.assertTrue(page.until({"text": "infoText", "equals": "Login Successful"}, SERVER_ANSWER_SECONDS))
+        self.assertTrue(page.until_answered({"text": "infoText", "equals": "Login Successful"}))
         page.tap("closeMenu(msgBoxPanel)")
         self.assertTrue(page.until({"visible": "MainMenuUI"}, 2.0))
         self.assertEqual(page.prefs()["login"], "1")

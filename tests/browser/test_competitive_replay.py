@@ -39,9 +39,9 @@ class CompetitiveReplayInTheBrowser(PageTest):
 
         page.browser.execute_async_script(KEEP_UP, 40.0)
         self.assertTrue(page.until({"game_state": "GAMEOVER"}, 60.0))
-        self.assertTrue(page.until({"all": [{"visible": "msgBoxPanel"},
-                                            {"text": "infoText", "equals": "Game score is recorded successfully"}]},
-                                   20.0), page.get("infoText").get("text"))
+        self.assertTrue(page.until_answered({"all": [{"visible": "msgBoxPanel"},
+                                                     {"text": "infoText",
+                                                      "equals": "Game score is recorded successfully"}]}), page.get("infoText").get("text"))
         played = page.ok({"cmd": "state"})["GameTime"]
         self.assertGreater(played, 2.0, "a game with flights of the ball, jumps and runs")
 

@@ -3,7 +3,7 @@ it types, composes, deletes and enters reaches the field as on a phone; the phon
 
 import unittest
 
-from keepup_page import SERVER_ANSWER_SECONDS, PageTest
+from keepup_page import PageTest
 
 
 class PhoneKeyboardInTheBrowser(PageTest):
@@ -85,7 +85,7 @@ class PhoneKeyboardInTheBrowser(PageTest):
         self.key("3", 51, "3", "Digit3")  # a physical key reaches the game once, though the input has the focus
         self.assertEqual(self.field_text("PassField"), "•" * 11)
         self.key("Enter", 13, "\r")
-        self.assertTrue(page.until({"text": "infoText", "equals": "Login Successful"}, SERVER_ANSWER_SECONDS),
+        self.assertTrue(page.until_answered({"text": "infoText", "equals": "Login Successful"}),
                         page.get("infoText").get("text"))
         self.assertIsNone(self.keyboard(), "the keyboard goes with the end of the edit")
         sent = server.admin("GET", "/admin/requests?path=/game/api/login")

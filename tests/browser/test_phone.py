@@ -77,7 +77,7 @@ class PhoneInTheBrowser(PageTest):
         customer = server.seed_account(user_name="ada")
         page.store_login(customer, server.login_token("ada"), "ada")
         page.tap("StoreBtn")
-        self.assertTrue(page.until({"visible": "PlayerSelectionUI"}, 5.0))
+        self.assertTrue(page.until_answered({"visible": "PlayerSelectionUI"}))
         page.browser.execute_script("history.back();")
         self.assertTrue(page.until({"hidden": "PlayerSelectionUI"}, 2.0))
         self.assertTrue(page.get("MainMenuUI")["visible"])

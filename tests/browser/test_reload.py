@@ -24,9 +24,9 @@ class ReloadInTheBrowser(PageTest):
         self.assertEqual(prefs["login"], "1")
         self.assertEqual(prefs["customer_id"], str(customer))
         self.assertEqual(prefs["status"], "1", "the result still waits")
-        self.assertTrue(page.until({"all": [{"visible": "msgBoxPanel"},
-                                            {"text": "infoText", "equals": "Game score is recorded successfully"}]},
-                                   20.0), page.get("infoText").get("text"))
+        self.assertTrue(page.until_answered({"all": [{"visible": "msgBoxPanel"},
+                                                     {"text": "infoText",
+                                                      "equals": "Game score is recorded successfully"}]}), page.get("infoText").get("text"))
         page.ok({"cmd": "step", "seconds": 5, "wall_ms": 1})
         # The retry ticks every 10 s of game time whether or not an earlier send still waits for its answer,
         # and driven frames on a loaded machine can outrun the answer: a send or two, one game recorded.
