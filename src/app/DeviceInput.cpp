@@ -11,7 +11,13 @@ using Source = engine::Input::Source;
 
 }  // namespace
 
-DeviceInput::~DeviceInput() = default;
+DeviceInput::DeviceInput(engine::Input& input)
+    : input_(input), gamepads_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {}
+
+DeviceInput::~DeviceInput() {
+    controllers_.clear();
+    if (gamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
 
 void DeviceInput::ControllerCloser::operator()(SDL_GameController* controller) const {
     SDL_GameControllerClose(controller);

@@ -13,7 +13,8 @@ struct _SDL_GameController;
 /// virtual controls.
 class DeviceInput {
   public:
-    explicit DeviceInput(engine::Input& input) : input_(input) {}
+    /// Starts SDL's gamepad support, without which no controller is ever announced.
+    explicit DeviceInput(engine::Input& input);
     ~DeviceInput();
     DeviceInput(const DeviceInput&) = delete;
     DeviceInput& operator=(const DeviceInput&) = delete;
@@ -32,5 +33,6 @@ class DeviceInput {
     bool left_ = false;
     bool right_ = false;
     int jumpKeysHeld_ = 0;
+    bool gamepads_ = false;  ///< SDL's gamepad support started for this object
     std::vector<std::unique_ptr<_SDL_GameController, ControllerCloser>> controllers_;
 };
