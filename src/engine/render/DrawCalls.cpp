@@ -164,6 +164,18 @@ void takeTexture(FrameRecord::Call& call, SDL_Texture* texture, std::uintptr_t s
     call.scaleMode = static_cast<int>(scale);
 }
 
+/// A copy of `texture` from `source` to `target` (either whole when null), as drawn now.
+FrameRecord::Call copyCall(SDL_Renderer* renderer, FrameRecord::Call::Kind kind, SDL_Texture* texture,
+                           std::uintptr_t stamp, const SDL_Rect* source, const SDL_FRect* target) {
+    FrameRecord::Call call = callNow(renderer, kind);
+    takeTexture(call, texture, stamp);
+    call.hasSource = source != nullptr;
+    if (source) call.source = toRecord(*source);
+    call.hasTarget = target != nullptr;
+    if (target) call.target = toRecord(*target);
+    return call;
+}
+
 }  // namespace
 
 void DrawCalls::copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect* target) {
@@ -173,13 +185,8 @@ void DrawCalls::copy(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRe
         SDL_RenderCopyF(renderer_, texture, source, target);
         return;
     }
-    FrameRecord::Call call = callNow(renderer_, FrameRecord::Call::Kind::Copy);
-    takeTexture(call, texture, stampOf(texture));
-    call.hasSource = source != nullptr;
-    if (source) call.source = toRecord(*source);
-    call.hasTarget = target != nullptr;
-    if (target) call.target = toRecord(*target);
-    record_->add(call);
+    record_->add(
+        copyCall(renderer_, FrameRecord::Call::Kind::Copy, texture, stampOf(texture), source, target));
 }
 
 void DrawCalls::copyRotated(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect* target,
@@ -191,12 +198,8 @@ void DrawCalls::copyRotated(SDL_Texture* texture, const SDL_Rect* source, const 
                           static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    FrameRecord::Call call = callNow(renderer_, FrameRecord::Call::Kind::CopyRotated);
-    takeTexture(call, texture, stampOf(texture));
-    call.hasSource = source != nullptr;
-    if (source) call.source = toRecord(*source);
-    call.hasTarget = target != nullptr;
-    if (target) call.target = toRecord(*target);
+    FrameRecord::Call call =
+        copyCall(renderer_, FrameRecord::Call::Kind::CopyRotated, texture, stampOf(texture), source, target);
     call.angle = angle;
     call.hasCenter = center != nullptr;
     if (center) {
