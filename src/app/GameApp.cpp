@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <random>
 
@@ -71,8 +72,15 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
                           : engine::rendererChoiceNamed(settings_.table.getString("window.renderer", "auto"))
                                 .value_or(engine::RendererChoice::Auto);
     engine.attachRenderer(engine::Renderer::openWindow(window, std::move(art), engine.log()));
+#ifdef __EMSCRIPTEN__
+    // The page rasterises a picture faster than it reads a kept raster back from IndexedDB, which it
+    // would do whole at every start, so rasters kept by an earlier version go.
+    std::error_code ignored;
+    std::filesystem::remove_all(settings_.dataDir / "rasters", ignored);
+#else
     // A restart then shows its first frame without rasterising the pictures again.
     engine.renderer().textures().keepRastersIn(settings_.dataDir / "rasters");
+#endif
     engine.audio().openDevice();
 
     GameSettings gameSettings = GameSettings::fromTable(settings_.table);

@@ -10,6 +10,7 @@
 #include "engine/platform/DebugLog.h"
 #include "engine/render/DrawCalls.h"
 #include "engine/render/RasterCache.h"
+#include "engine/render/SvgRaster.h"
 
 namespace engine {
 
@@ -30,6 +31,11 @@ bool declaresSize(std::string_view svg) {
 }
 
 bool isSvg(const std::filesystem::path& file) { return file.extension() == ".svg"; }
+
+SdlSurface rasteriseSvg(std::string_view text, PixelSize size) {
+    SdlRw bytes(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
+    return SdlSurface(IMG_LoadSizedSVG_RW(bytes.get(), size.width, size.height));
+}
 
 /// Whether no pixel lets anything behind it show, so the picture can be copied without blending.
 bool fullyOpaque(SDL_Surface* surface) {
@@ -97,12 +103,24 @@ TextureHandle TextureCache::sprite(std::string_view name, PixelSize shown) {
         it->second.lastUsed = frame_;
         return it->second.texture;
     }
-    const auto wanted = std::find_if(wanted_.begin(), wanted_.end(), [&](const Wanted& candidate) {
-        return candidate.entry == entry && candidate.size == shown;
-    });
-    const bool settled = wanted != wanted_.end() && wanted->frame < frame_;
-    if (!settled) {
-        if (TextureHandle nearest = nearestRaster(name, file, shown)) {
+    TextureHandle texture;
+    if (const auto making = std::find_if(
+            making_.begin(), making_.end(),
+            [&](const Making& candidate) { return candidate.entry == entry && candidate.size == shown; });
+        making != making_.end()) {
+        if (!making->raster->done()) {
+            making->frame = frame_;
+            return making->meanwhile;
+        }
+        texture = made(*making);
+        making_.erase(making);
+    } else {
+        const auto wanted = std::find_if(wanted_.begin(), wanted_.end(), [&](const Wanted& candidate) {
+            return candidate.entry == entry && candidate.size == shown;
+        });
+        const bool settled = wanted != wanted_.end() && wanted->frame < frame_;
+        TextureHandle nearest = nearestRaster(name, file, shown);
+        if (!settled && nearest) {
             if (wanted == wanted_.end()) {
                 wanted_.push_back({entry, shown, frame_});
             } else {
@@ -110,11 +128,13 @@ TextureHandle TextureCache::sprite(std::string_view name, PixelSize shown) {
             }
             return nearest;
         }
-        // The first sight of a picture is rasterised at once, at the size it is shown.
+        // The first sight of a picture is rasterised at the size it is shown, at once unless it is made in
+        // the background.
+        if (wanted != wanted_.end()) wanted_.erase(wanted);
+        if (TextureHandle meanwhile = startMaking(*entry, shown, std::move(nearest))) return meanwhile;
     }
-    if (wanted != wanted_.end()) wanted_.erase(wanted);
     // A size that cannot be rasterised keeps the manifest raster, so it is not tried again every frame.
-    TextureHandle texture = rasterise(*entry, shown);
+    if (!texture) texture = rasterise(*entry, shown);
     if (!texture) texture = sprite(name);
     rasters_.emplace(RasterKey{file, shown.width, shown.height}, Raster{texture, true, frame_});
     shownPixels_ += static_cast<std::int64_t>(shown.width) * shown.height;
@@ -146,6 +166,8 @@ PixelSize TextureCache::nativeSize(std::string_view name) const {
 void TextureCache::beginFrame() {
     ++frame_;
     std::erase_if(wanted_, [this](const Wanted& candidate) { return candidate.frame + 1 < frame_; });
+    // A picture no longer shown at that size is not made for it.
+    std::erase_if(making_, [this](const Making& candidate) { return candidate.frame + 1 < frame_; });
 }
 
 std::size_t TextureCache::shownRasterCount() const {
@@ -194,11 +216,33 @@ TextureHandle TextureCache::rasterise(const SpriteEntry& entry, PixelSize size) 
     if (onDisk_) {
         if (TextureHandle kept = keptRaster(text, size)) return kept;
     }
-    SdlRw bytes(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
-    SdlSurface surface(IMG_LoadSizedSVG_RW(bytes.get(), size.width, size.height));
+    const SdlSurface surface = rasteriseSvg(text, size);
     if (!surface) return nullptr;
     if (onDisk_) onDisk_->store(text, size, *surface, log_);
     return fromSurface(surface.get());
+}
+
+TextureHandle TextureCache::startMaking(const SpriteEntry& entry, PixelSize shown, TextureHandle nearest) {
+    if (static_cast<std::int64_t>(shown.width) * shown.height <= kBackgroundRasterPixels) return nullptr;
+    // Kept rasters are read back at once; text that cannot be rasterised fails there, and is told.
+    if (onDisk_) return nullptr;
+    const std::string& text = svgText(entry.file);
+    if (text.empty() || !declaresSize(text)) return nullptr;
+    std::unique_ptr<SvgRaster> raster = SvgRaster::start(text, shown);
+    if (!raster) return nullptr;
+    if (!nearest) {
+        const SdlSurface quick = rasteriseSvg(text, {std::max(shown.width / kQuickRasterDivisor, 1),
+                                                     std::max(shown.height / kQuickRasterDivisor, 1)});
+        if (quick) nearest = fromSurface(quick.get());
+        if (!nearest) return nullptr;
+    }
+    making_.push_back({&entry, shown, nearest, std::move(raster), frame_});
+    return nearest;
+}
+
+TextureHandle TextureCache::made(Making& making) {
+    const SdlSurface surface = making.raster->take();
+    return surface ? fromSurface(surface.get()) : nullptr;
 }
 
 void TextureCache::keepRastersIn(std::filesystem::path folder) {
@@ -237,6 +281,7 @@ void TextureCache::release(std::string_view key) {
         return true;
     });
     std::erase_if(wanted_, [&](const Wanted& candidate) { return candidate.entry->file == entry->file; });
+    std::erase_if(making_, [&](const Making& candidate) { return candidate.entry->file == entry->file; });
     if (const auto text = svgTexts_.find(file); text != svgTexts_.end()) svgTexts_.erase(text);
 }
 

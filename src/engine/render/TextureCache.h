@@ -18,6 +18,7 @@ namespace engine {
 
 class DebugLog;
 class RasterCache;
+class SvgRaster;
 
 /// The renderer's textures: sprites by logical name from the art manifest and pictures decoded from bytes
 /// (PNG, JPEG) under a key. A sprite that cannot be loaded is logged once and drawn as a magenta square, so a
@@ -26,6 +27,8 @@ class RasterCache;
 /// An SVG sprite is rasterised at the size it is first shown at (or at its manifest size when asked for
 /// that), and again at each other size it is shown at once that size has been asked for in two frames
 /// running; a size that changes every frame, as in a tween, is drawn scaled from the nearest raster there is.
+/// Where the platform can rasterise in the background (SvgRaster), a large picture is shown from the nearest
+/// raster there is, or from a quick raster a quarter of its size, until its own raster is made.
 /// Rasters at shown sizes are kept within a pixel budget, the least recently drawn going first, so a window
 /// dragged through many sizes does not grow memory.
 class TextureCache {
@@ -34,6 +37,10 @@ class TextureCache {
     /// Pixels of rasters at shown sizes kept at most (4 bytes each).
     static constexpr std::int64_t kShownPixelBudget = 24 * 1024 * 1024;
     static constexpr int kMaxShownSide = 8192;
+    /// Pictures of more pixels than this are rasterised in the background where the platform can.
+    static constexpr std::int64_t kBackgroundRasterPixels = 512 * 512;
+    /// How many times smaller, each way, the quick raster shown meanwhile is.
+    static constexpr int kQuickRasterDivisor = 4;
 
     /// `renderer` must outlive the cache.
     TextureCache(SDL_Renderer* renderer, ArtManifest manifest, DebugLog& log,
@@ -96,6 +103,14 @@ class TextureCache {
         bool shown = false;  ///< made for a shown size, so it may be let go
         std::uint64_t lastUsed = 0;
     };
+    /// A raster at a shown size being made in the background, and what is shown until it is made.
+    struct Making {
+        const SpriteEntry* entry;
+        PixelSize size;
+        TextureHandle meanwhile;
+        std::unique_ptr<SvgRaster> raster;
+        std::uint64_t frame;  ///< the last frame that asked for it
+    };
     /// A shown size asked for but not rasterised yet.
     struct Wanted {
         const SpriteEntry* entry;
@@ -109,6 +124,11 @@ class TextureCache {
     /// Gives a texture made for a picture how pictures are drawn.
     static TextureHandle madeTexture(SdlTexture texture, PixelSize size, bool opaque);
     TextureHandle rasterise(const SpriteEntry& entry, PixelSize size);
+    /// Starts making `entry` at `shown` in the background and returns what is shown meanwhile: `nearest`,
+    /// or a quick raster when there is none. nullptr when it is rasterised at once instead.
+    TextureHandle startMaking(const SpriteEntry& entry, PixelSize shown, TextureHandle nearest);
+    /// The texture of a raster made in the background; nullptr when it could not be made.
+    TextureHandle made(Making& making);
     /// The SVG text of a file, read once; empty when unreadable.
     const std::string& svgText(const std::filesystem::path& file);
     TextureHandle makeFallback();
@@ -125,6 +145,7 @@ class TextureCache {
     std::map<std::string, TextureHandle, std::less<>> pictures_;
     std::map<std::string, std::string, std::less<>> svgTexts_;  ///< by file
     std::vector<Wanted> wanted_;
+    std::vector<Making> making_;
     std::unique_ptr<RasterCache> onDisk_;
     std::uint64_t frame_ = 1;
     std::int64_t shownPixelBudget_;
