@@ -220,8 +220,9 @@
       ready = true;
       status.style.display = "none";
       if (query.has("driven")) Module._keepup_drive_only();
-      started();
     }],
+    // The first frame is shown and the sound device open.
+    shown: () => started(),
     persistFiles,
     keepAwake,
     showKeyboard,

@@ -74,14 +74,16 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
     engine.attachRenderer(engine::Renderer::openWindow(window, std::move(art), engine.log()));
 #ifdef __EMSCRIPTEN__
     // The page rasterises a picture faster than it reads a kept raster back from IndexedDB, which it
-    // would do whole at every start, so rasters kept by an earlier version go.
+    // would do whole at every start, so rasters kept by an earlier version go. Its sound device is opened
+    // once the first frame is shown: the browser takes long to make one, and sound waits for the person's
+    // first gesture anyway.
     std::error_code ignored;
     std::filesystem::remove_all(settings_.dataDir / "rasters", ignored);
 #else
     // A restart then shows its first frame without rasterising the pictures again.
     engine.renderer().textures().keepRastersIn(settings_.dataDir / "rasters");
-#endif
     engine.audio().openDevice();
+#endif
 
     GameSettings gameSettings = GameSettings::fromTable(settings_.table);
     gameSettings.deviceId = deviceId;
