@@ -73,6 +73,10 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
     engine.attachRenderer(engine::Renderer::openWindow(window, std::move(art), engine.log()));
     // A restart then shows its first frame without rasterising the pictures again.
     engine.renderer().textures().keepRastersIn(settings_.dataDir / "rasters");
+    // The first start shows its first frame without waiting for the stadium to be rasterised; a driven
+    // run takes it in its next frame, so that what it sees does not depend on how busy the machine is.
+    engine.renderer().textures().makeLargeArt(line_.drive ? engine::LargeArt::NextFrame
+                                                          : engine::LargeArt::WhenReady);
     engine.audio().openDevice();
 
     GameSettings gameSettings = GameSettings::fromTable(settings_.table);

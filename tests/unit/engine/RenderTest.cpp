@@ -2,9 +2,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -324,6 +327,43 @@ TEST_F(RenderFixture, StillSpritesAreDrawnIntoOneLayerThatIsRedrawnOnlyWhenTheyC
     background.setSortingOrder(1);
     EXPECT_EQ(at(draw(), 130, 50), kBlue);
     EXPECT_EQ(world.stillLayerDraws(), settled + 2);
+}
+
+TEST_F(RenderFixture, ALargePictureShowsFromASmallRasterUntilItsOwnIsMadeOffTheMainThread) {
+    // 80 × 40 units: an 800 × 400 raster, red left of the screen's middle and blue right of it.
+    const auto background = [&] {
+        SpriteRenderer& made = sprite("split", {0, 0}, {80, 40}, -1);
+        made.setStill(true);
+        return &made.gameObject();
+    };
+    GameObject* shownFirst = background();
+    TextureCache& textures = renderer().textures();
+    const SdlSurface atOnce = draw();
+    const auto pixelsOf = [](const SdlSurface& surface) {
+        const auto* first = static_cast<const Uint32*>(surface->pixels);
+        return std::vector<Uint32>(first, first + surface->w * surface->h);
+    };
+    textures.keepRastersIn(art / "rasters");
+    for (const LargeArt when : {LargeArt::NextFrame, LargeArt::WhenReady}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        std::filesystem::remove_all(art / "rasters");
+        textures.release("split");
+        textures.makeLargeArt(when);
+        shownFirst->setActive(false);
+        shownFirst = background();
+        // The small raster scaled up blurs the edge between the halves.
+        EXPECT_NE(at(draw(), 95, 50), kRed);
+        EXPECT_EQ(textures.largeArtPending(), 1u);
+        const std::size_t layers = renderer().world().stillLayerDraws();
+        SdlSurface shown = draw();
+        for (int frame = 0; frame < 10000 && textures.largeArtPending() > 0; ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            shown = draw();
+        }
+        EXPECT_EQ(pixelsOf(shown), pixelsOf(atOnce)) << "the picture made off the main thread differs";
+        EXPECT_EQ(renderer().world().stillLayerDraws(), layers + 1) << "the layer was not drawn again once";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(art / "rasters"), {}), 1);
+    }
 }
 
 TEST_F(RenderFixture, AScreenShadeDarkensTheStillLayerOnceAndAMovingSpriteStaysUnshaded) {
