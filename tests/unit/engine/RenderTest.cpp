@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,14 +13,13 @@
 #include "engine/SceneManager.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/render/Animator.h"
-#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenShade.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/WorldRenderer.h"
-#include "support/TempFolder.h"
+#include "support/HeadlessScreen.h"
 
 using namespace engine;
 
@@ -49,13 +47,8 @@ const char* const kRedThenBlue =
     R"(<rect x="0" y="0" width="10" height="10" fill="#ff0000"/>)"
     R"(<rect x="10" y="0" width="10" height="10" fill="#0000ff"/></svg>)";
 
-/// A headless 200 × 100 screen (2:1) whose camera, orthographic size 5, sees x in [-10, 10] and
-/// y in [-5, 5] at 10 pixels per unit over a green background. Its art lives in a temporary folder.
-struct RenderFixture : ::testing::Test {
-    TempFolder art;
-    Engine engine{1};
-    Camera* camera = nullptr;
-
+/// The headless screen with a few pictures: plain, split and framed squares, a broken and a missing one.
+struct RenderFixture : HeadlessScreen {
     void SetUp() override {
         write("red.svg", kRedSquare);
         write("blue.svg", kBlueSquare);
@@ -72,19 +65,8 @@ struct RenderFixture : ::testing::Test {
 "broken" = { file = "broken.svg", size = [10, 10] }
 "missing" = { file = "nowhere.svg", size = [10, 10] }
 )");
-        engine.log().setEcho(false);
-        engine.attachRenderer(Renderer::headless(
-            {200, 100}, ArtManifest::load(art / "manifest.toml", engine.log()), engine.log()));
-        engine.scenes().registerScene(0, [](Scene&) {});
-        engine.scenes().loadScene(0);
-        engine.scenes().applyPendingLoad();
-        camera = &scene().create("Main Camera").addComponent<Camera>();
-        camera->setOrthographicSize(5.0f);
-        camera->setBackgroundColor({0, 255, 0, 255});
+        openScreen();
     }
-    void write(const std::string& name, const std::string& text) { std::ofstream(art / name) << text; }
-    Scene& scene() { return engine.scenes().activeScene(); }
-    Renderer& renderer() { return engine.renderer(); }
 
     SpriteRenderer& sprite(const std::string& name, Vec2 position, Vec2 size, int order = 0) {
         GameObject& object = scene().create(name);
