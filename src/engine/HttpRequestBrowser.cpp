@@ -1,5 +1,6 @@
 // The browser's HTTP: every request is a fetch of the page's own browser, so TLS, redirects and
 // connections are the browser's. Answers land between frames and are taken in `HttpClient::poll()`.
+#include <emscripten/em_js.h>
 #include <emscripten/fetch.h>
 
 #include "engine/HttpClient.h"
@@ -10,6 +11,18 @@ namespace engine {
 namespace {
 
 constexpr unsigned short kDone = 4;  // XMLHttpRequest.DONE
+
+// Closing a fetch frees it but leaves its XMLHttpRequest running, whose answer would later be written
+// into the freed memory; the transfer is stopped first. Fetch ids count from one.
+EM_JS(void, stopTransfer, (unsigned int id), {
+    const transfer = Fetch.xhrs[id - 1];
+    if (transfer) transfer.abort();
+});
+
+void closeFetch(emscripten_fetch_t* fetch) {
+    stopTransfer(fetch->id);
+    emscripten_fetch_close(fetch);
+}
 
 }  // namespace
 
@@ -34,7 +47,7 @@ void HttpRequest::finish() {
     if (fetch_->readyState != kDone || fetch_->status == 0) return fail("network error");
     result_.status = fetch_->status;
     result_.body.assign(fetch_->data, static_cast<std::size_t>(fetch_->numBytes));
-    emscripten_fetch_close(fetch_);
+    closeFetch(fetch_);
     fetch_ = nullptr;
     postBody_.clear();
     done_ = true;
@@ -46,7 +59,7 @@ void HttpRequest::fail(std::string reason) {
     if (fetch_) {
         emscripten_fetch_t* fetch = fetch_;
         fetch_ = nullptr;
-        emscripten_fetch_close(fetch);  // stops the transfer if it still runs
+        closeFetch(fetch);
     }
     postBody_.clear();
     done_ = true;
