@@ -1,38 +1,34 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
-#include <vector>
+#include <utility>
 
 #include "engine/Time.h"
 #include "engine/platform/DebugLog.h"
 
 namespace engine {
 
-namespace {
+/// Keeps the device's thread out of the mixer for a moment: it holds the same lock while it mixes a
+/// buffer, which takes microseconds.
+class AudioSystem::DeviceLock {
+  public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
 
-struct MixChunkDeleter {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-};
-
-}  // namespace
-
-/// A clip as the mixer plays it: straight from the clip's own samples, which it keeps alive.
-struct AudioSystem::DeviceChunk {
-    ClipHandle clip;
-    std::unique_ptr<Mix_Chunk, MixChunkDeleter> chunk;
+  private:
+    SDL_AudioDeviceID device_;
 };
 
 AudioSystem::AudioSystem(const Time& time, DebugLog& log) : time_(time), log_(log) {}
 
 AudioSystem::~AudioSystem() {
     if (!deviceOpen_) return;
-    Mix_HaltChannel(-1);
-    chunks_.clear();
-    Mix_CloseAudio();
+    // Closing waits for the device's thread, so the clips outlive its last buffer.
+    SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -45,14 +41,35 @@ bool AudioSystem::openDevice() {
     }
     // The mixer works in the clips' own format (mono) and SDL converts to whatever the device wants, so a
     // clip is played from its samples without a copy of them per speaker.
-    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
-        log_.write(std::string("audio: no sound device (") + Mix_GetError() + "); sounds stay silent");
+    SDL_AudioSpec wanted{};
+    wanted.freq = AudioClip::kSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = 1024;
+    wanted.callback = &AudioSystem::fill;
+    wanted.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device_ == 0) {
+        log_.write(std::string("audio: no sound device (") + SDL_GetError() + "); sounds stay silent");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     deviceOpen_ = true;
     allocateMixerChannels();
+    SDL_PauseAudioDevice(device_, 0);
     return true;
+}
+
+void AudioSystem::fill(void* system, std::uint8_t* stream, int bytes) {
+    auto* self = static_cast<AudioSystem*>(system);
+    self->mixer_.mix(
+        {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / sizeof(std::int16_t)});
+}
+
+Mixer::Voice AudioSystem::voice(int channel) const {
+    if (!deviceOpen_ || channel < 0 || static_cast<std::size_t>(channel) >= mixer_.channels()) return {};
+    const DeviceLock lock(device_);
+    return mixer_.voice(static_cast<std::size_t>(channel));
 }
 
 ClipHandle AudioSystem::clip(std::string_view name) {
@@ -86,47 +103,38 @@ void AudioSystem::releaseChannels(int firstChannel) {
 
 void AudioSystem::allocateMixerChannels() {
     if (!deviceOpen_) return;
-    const int needed = static_cast<int>(blocksInUse_.size()) * kChannelsPerSource;
-    if (Mix_AllocateChannels(-1) < needed) Mix_AllocateChannels(needed);
+    const auto needed = blocksInUse_.size() * kChannelsPerSource;
+    if (mixer_.channels() >= needed) return;
+    channelClips_.resize(needed);
+    const DeviceLock lock(device_);
+    mixer_.reserveChannels(needed);
 }
 
 void AudioSystem::start(int channel, const ClipHandle& clip, bool loop, float volume) {
     if (!deviceOpen_) return;
-    Mix_Chunk* chunk = chunkFor(clip);
-    if (!chunk) return;
-    setVolume(channel, volume);
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0)
-        log_.write("audio: cannot play \"" + clip->name() + "\": " + Mix_GetError());
+    const auto index = static_cast<std::size_t>(channel);
+    // The sound it replaces is let go only once the lock is released, when the mixer no longer reads it.
+    const ClipHandle previous = std::exchange(channelClips_.at(index), clip);
+    const DeviceLock lock(device_);
+    mixer_.setVolume(index, volume);
+    mixer_.play(index, clip->samples(), loop);
 }
 
 void AudioSystem::halt(int channel) {
-    if (deviceOpen_) Mix_HaltChannel(channel);
+    if (!deviceOpen_) return;
+    const DeviceLock lock(device_);
+    mixer_.halt(static_cast<std::size_t>(channel));
 }
 
 void AudioSystem::setVolume(int channel, float volume) {
-    if (deviceOpen_)
-        Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (!deviceOpen_) return;
+    const DeviceLock lock(device_);
+    mixer_.setVolume(static_cast<std::size_t>(channel), volume);
 }
 
 void AudioSystem::record(PlayedSound sound) {
     if (journal_.size() >= kMaxJournal) journal_.erase(journal_.begin(), journal_.begin() + kMaxJournal / 2);
     journal_.push_back(std::move(sound));
-}
-
-Mix_Chunk* AudioSystem::chunkFor(const ClipHandle& clip) {
-    if (const auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second->chunk.get();
-    auto converted = std::make_unique<DeviceChunk>();
-    converted->clip = clip;
-    const std::vector<std::int16_t>& samples = clip->samples();
-    const auto bytes = static_cast<Uint32>(samples.size() * sizeof(std::int16_t));
-    // The mixer only reads a chunk's samples.
-    auto* pcm = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(samples.data()));
-    converted->chunk.reset(Mix_QuickLoad_RAW(pcm, bytes));
-    if (!converted->chunk) {
-        log_.write("audio: cannot load \"" + clip->name() + "\": " + Mix_GetError());
-        return nullptr;
-    }
-    return chunks_.emplace(clip.get(), std::move(converted)).first->second->chunk.get();
 }
 
 }  // namespace engine

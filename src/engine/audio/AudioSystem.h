@@ -1,15 +1,13 @@
 #pragma once
 
-#include <map>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipLibrary.h"
-
-struct Mix_Chunk;
+#include "engine/audio/Mixer.h"
 
 namespace engine {
 
@@ -25,11 +23,11 @@ struct PlayedSound {
     bool oneShot = false;
 };
 
-/// The sound output over SDL_mixer, and the clock and journal that audio sources share. It starts silent:
-/// sources play, report and time their sounds the same whether or not a device is open, so a headless run
-/// behaves like one with speakers. Whether a sound is still playing is judged from its length against the
-/// engine's real-time clock (the frames' unscaled time), which holds equally for the dummy driver and for
-/// driven runs whose frames do not follow the wall clock.
+/// The sound output, a mixer of its own over SDL's audio device, and the clock and journal that audio sources
+/// share. It starts silent: sources play, report and time their sounds the same whether or not a device is
+/// open, so a headless run behaves like one with speakers. Whether a sound is still playing is judged from
+/// its length against the engine's real-time clock (the frames' unscaled time), which holds equally for the
+/// dummy driver and for driven runs whose frames do not follow the wall clock.
 class AudioSystem {
   public:
     /// Each source owns this many mixer channels: one for its clip, the rest for overlapping one-shots.
@@ -43,6 +41,8 @@ class AudioSystem {
     /// Opens the default sound device. Without one, says so once in the log and stays silent.
     bool openDevice();
     bool deviceOpen() const { return deviceOpen_; }
+    /// What `channel` plays now, as the device's thread sees it; silent without a device.
+    Mixer::Voice voice(int channel) const;
 
     /// A clip of the library by name; nullptr (logged) for a name it does not have.
     ClipHandle clip(std::string_view name);
@@ -56,7 +56,7 @@ class AudioSystem {
 
   private:
     friend class AudioSource;
-    struct DeviceChunk;
+    class DeviceLock;
 
     int reserveChannels();
     void releaseChannels(int firstChannel);
@@ -64,17 +64,19 @@ class AudioSystem {
     void halt(int channel);
     void setVolume(int channel, float volume);
     void record(PlayedSound sound);
-    Mix_Chunk* chunkFor(const ClipHandle& clip);
     void allocateMixerChannels();
+    static void fill(void* system, std::uint8_t* stream, int bytes);
 
     static constexpr std::size_t kMaxJournal = 1000;
     const Time& time_;
     DebugLog& log_;
     bool deviceOpen_ = false;
     bool deviceTried_ = false;
+    std::uint32_t device_ = 0;
     ClipLibrary library_;
     std::vector<bool> blocksInUse_;
-    std::map<const AudioClip*, std::unique_ptr<DeviceChunk>> chunks_;  ///< each keeps its clip alive
+    Mixer mixer_;
+    std::vector<ClipHandle> channelClips_;  ///< keeps alive the samples each channel plays from
     std::vector<PlayedSound> journal_;
 };
 

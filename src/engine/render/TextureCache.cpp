@@ -8,8 +8,10 @@
 #include <string>
 
 #include "engine/platform/DebugLog.h"
+#include "engine/render/BackgroundRasters.h"
 #include "engine/render/DrawCalls.h"
 #include "engine/render/RasterCache.h"
+#include "engine/render/ScreenFormat.h"
 
 namespace engine {
 
@@ -30,21 +32,6 @@ bool declaresSize(std::string_view svg) {
 }
 
 bool isSvg(const std::filesystem::path& file) { return file.extension() == ".svg"; }
-
-/// Whether no pixel lets anything behind it show, so the picture can be copied without blending.
-bool fullyOpaque(SDL_Surface* surface) {
-    const SDL_PixelFormat& format = *surface->format;
-    if (format.Amask == 0) return true;
-    if (format.BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
-    const auto* row = static_cast<const std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < surface->h; ++y, row += surface->pitch) {
-        const auto* pixels = reinterpret_cast<const Uint32*>(row);
-        for (int x = 0; x < surface->w; ++x) {
-            if ((pixels[x] & format.Amask) != format.Amask) return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -145,6 +132,7 @@ PixelSize TextureCache::nativeSize(std::string_view name) const {
 
 void TextureCache::beginFrame() {
     ++frame_;
+    takeLargeArt();
     std::erase_if(wanted_, [this](const Wanted& candidate) { return candidate.frame + 1 < frame_; });
 }
 
@@ -194,6 +182,7 @@ TextureHandle TextureCache::rasterise(const SpriteEntry& entry, PixelSize size) 
     if (onDisk_) {
         if (TextureHandle kept = keptRaster(text, size)) return kept;
     }
+    if (TextureHandle standIn = standInWhileMade(entry.file, text, size)) return standIn;
     SdlRw bytes(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
     SdlSurface surface(IMG_LoadSizedSVG_RW(bytes.get(), size.width, size.height));
     if (!surface) return nullptr;
@@ -202,7 +191,51 @@ TextureHandle TextureCache::rasterise(const SpriteEntry& entry, PixelSize size) 
 }
 
 void TextureCache::keepRastersIn(std::filesystem::path folder) {
-    onDisk_ = std::make_unique<RasterCache>(std::move(folder));
+    onDisk_ = std::make_shared<RasterCache>(std::move(folder));
+}
+
+std::size_t TextureCache::largeArtPending() const { return background_ ? background_->pendingCount() : 0; }
+
+TextureHandle TextureCache::standInWhileMade(const std::filesystem::path& file, const std::string& svg,
+                                             PixelSize size) {
+    if (!BackgroundRasters::kAvailable || largeArt_ == LargeArt::AtOnce ||
+        static_cast<std::int64_t>(size.width) * size.height < kLargePixels)
+        return nullptr;
+    for (const StandIn& standIn : standIns_) {
+        if (standIn.file == file.native() && standIn.size == size) return standIn.texture;
+    }
+    const PixelSize small{std::max(1, size.width / kStandInDivisor),
+                          std::max(1, size.height / kStandInDivisor)};
+    SdlRw bytes(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())));
+    SdlSurface surface(IMG_LoadSizedSVG_RW(bytes.get(), small.width, small.height));
+    TextureHandle standIn = surface ? fromSurface(surface.get()) : nullptr;
+    if (!standIn) return nullptr;
+    if (!background_) background_ = std::make_unique<BackgroundRasters>();
+    background_->start(file.native(), svg, size, onDisk_);
+    standIns_.push_back({file.native(), size, standIn});
+    return standIn;
+}
+
+void TextureCache::takeLargeArt() {
+    if (!background_ || background_->pendingCount() == 0) return;
+    for (BackgroundRasters::Made& made : background_->finished(largeArt_ == LargeArt::NextFrame)) {
+        for (const std::string& line : made.log) log_.write(line);
+        const auto standIn = std::find_if(standIns_.begin(), standIns_.end(), [&](const StandIn& candidate) {
+            return candidate.file == made.file && candidate.size == made.size;
+        });
+        if (standIn == standIns_.end()) continue;  // released while it was made
+        const TextureHandle shown = standIn->texture;
+        standIns_.erase(standIn);
+        // A picture that could not be made keeps its stand-in rather than being tried every frame.
+        const TextureHandle full = made.pixels ? uploaded(made.toUpload(), made.opaque) : nullptr;
+        if (!full) continue;
+        if (const auto it = rasters_.find(RasterView{made.file, made.size.width, made.size.height});
+            it != rasters_.end() && it->second.texture == shown)
+            it->second.texture = full;
+        for (auto& [name, texture] : sprites_) {
+            if (texture == shown) texture = full;
+        }
+    }
 }
 
 TextureHandle TextureCache::loadFromBytes(const std::string& key, std::string_view bytes) {
@@ -259,27 +292,15 @@ TextureHandle TextureCache::keptRaster(std::string_view svg, PixelSize size) {
 }
 
 TextureHandle TextureCache::fromSurface(SDL_Surface* surface) {
-    // The picture loaders give red first; the software renderer blends a picture onto the screen by a
-    // far faster path when it holds the screen's order, so the channels are swapped where they lie.
-    SdlSurface reordered;
-    if (surface->format->format == SDL_PIXELFORMAT_ABGR8888 && !SDL_MUSTLOCK(surface)) {
-        reordered.reset(SDL_CreateRGBSurfaceWithFormatFrom(surface->pixels, surface->w, surface->h, 32,
-                                                           surface->pitch, SDL_PIXELFORMAT_ARGB8888));
-    }
-    if (reordered) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels);
-        for (int y = 0; y < surface->h; ++y, row += surface->pitch) {
-            auto* pixels = reinterpret_cast<Uint32*>(row);
-            for (int x = 0; x < surface->w; ++x) {
-                const Uint32 pixel = pixels[x];
-                pixels[x] = (pixel & 0xFF00FF00u) | (pixel & 0xFFu) << 16 | (pixel >> 16 & 0xFFu);
-            }
-        }
-        surface = reordered.get();
-    }
+    const SdlSurface reordered = inScreenOrder(surface);
+    SDL_Surface* upload = reordered ? reordered.get() : surface;
+    return uploaded(upload, fullyOpaque(upload));
+}
+
+TextureHandle TextureCache::uploaded(SDL_Surface* surface, bool opaque) {
     SdlTexture texture(SDL_CreateTextureFromSurface(renderer_, surface));
     if (!texture) return nullptr;
-    return madeTexture(std::move(texture), {surface->w, surface->h}, fullyOpaque(surface));
+    return madeTexture(std::move(texture), {surface->w, surface->h}, opaque);
 }
 
 TextureHandle TextureCache::madeTexture(SdlTexture texture, PixelSize size, bool opaque) {

@@ -16,8 +16,18 @@ struct SDL_Surface;
 
 namespace engine {
 
+class BackgroundRasters;
 class DebugLog;
 class RasterCache;
+
+/// When a large picture that no cache holds is rasterised.
+enum class LargeArt {
+    AtOnce,     ///< in the frame that first shows it
+    WhenReady,  ///< on a thread of its own, shown meanwhile from a small raster, and swapped in once made
+    /// as WhenReady, swapped in at the start of the next frame drawn, waiting for it if need be: where
+    /// time is counted in frames, the pictures then do not depend on how busy the machine is
+    NextFrame,
+};
 
 /// The renderer's textures: sprites by logical name from the art manifest and pictures decoded from bytes
 /// (PNG, JPEG) under a key. A sprite that cannot be loaded is logged once and drawn as a magenta square, so a
@@ -34,6 +44,10 @@ class TextureCache {
     /// Pixels of rasters at shown sizes kept at most (4 bytes each).
     static constexpr std::int64_t kShownPixelBudget = 24 * 1024 * 1024;
     static constexpr int kMaxShownSide = 8192;
+    /// Pictures of this many pixels or more are the ones LargeArt applies to.
+    static constexpr std::int64_t kLargePixels = 512 * 512;
+    /// A large picture being made is shown meanwhile from a raster this many times smaller each way.
+    static constexpr int kStandInDivisor = 16;
 
     /// `renderer` must outlive the cache.
     TextureCache(SDL_Renderer* renderer, ArtManifest manifest, DebugLog& log,
@@ -70,6 +84,10 @@ class TextureCache {
 
     /// Keeps SVG rasters in `folder` too, and takes them from there rather than rasterising again.
     void keepRastersIn(std::filesystem::path folder);
+    /// AtOnce unless set; builds without threads always make them at once.
+    void makeLargeArt(LargeArt when) { largeArt_ = when; }
+    /// Large pictures being made off the main thread.
+    std::size_t largeArtPending() const;
 
   private:
     /// A raster by file and pixel size; looked up by a view of the file name, so a lookup never allocates.
@@ -103,7 +121,21 @@ class TextureCache {
         std::uint64_t frame;
     };
 
+    /// A stand-in being shown for a large picture made off the main thread.
+    struct StandIn {
+        std::string file;
+        PixelSize size;
+        TextureHandle texture;
+    };
+
     TextureHandle fromSurface(SDL_Surface* surface);
+    /// `surface` as a texture, its pixels already in the screen's order.
+    TextureHandle uploaded(SDL_Surface* surface, bool opaque);
+    /// Starts making `file` at `size` off the main thread; the stand-in shown meanwhile, or nullptr
+    /// when it is to be made at once.
+    TextureHandle standInWhileMade(const std::filesystem::path& file, const std::string& svg, PixelSize size);
+    /// Puts the large pictures made by now in place of their stand-ins.
+    void takeLargeArt();
     /// The raster kept on disk for `svg` at `size` as a texture, or nullptr.
     TextureHandle keptRaster(std::string_view svg, PixelSize size);
     /// Gives a texture made for a picture how pictures are drawn.
@@ -125,7 +157,10 @@ class TextureCache {
     std::map<std::string, TextureHandle, std::less<>> pictures_;
     std::map<std::string, std::string, std::less<>> svgTexts_;  ///< by file
     std::vector<Wanted> wanted_;
-    std::unique_ptr<RasterCache> onDisk_;
+    std::shared_ptr<RasterCache> onDisk_;  ///< shared with the threads that store what they make
+    LargeArt largeArt_ = LargeArt::AtOnce;
+    std::vector<StandIn> standIns_;
+    std::unique_ptr<BackgroundRasters> background_;  ///< last: its threads are waited for first
     std::uint64_t frame_ = 1;
     std::int64_t shownPixelBudget_;
     std::int64_t shownPixels_ = 0;

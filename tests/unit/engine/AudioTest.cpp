@@ -1,4 +1,3 @@
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "engine/SceneManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipLibrary.h"
+#include "engine/audio/Mixer.h"
 #include "engine/audio/Synthesizer.h"
 #include "engine/platform/DebugLog.h"
 
@@ -226,6 +226,68 @@ TEST_F(AudioFixture, UnknownClipIsNullAndLogged) {
     EXPECT_NE(lines[0].find("fanfare"), std::string::npos);
 }
 
+TEST(MixerTest, ChannelsAddUpAtTheirVolumesAndEndSilent) {
+    const std::vector<std::int16_t> first{1000, 2000, 3000, -4000};
+    const std::vector<std::int16_t> second{100, -100};
+    const std::vector<std::int16_t> loud{30000, -30000};
+    Mixer mixer;
+    mixer.reserveChannels(3);
+    std::vector<std::int16_t> out(6, 7);
+    mixer.mix(out);
+    EXPECT_EQ(out, std::vector<std::int16_t>(6, 0)) << "silent channels write silence";
+
+    mixer.play(0, first, false);
+    mixer.setVolume(1, 0.5f);
+    mixer.play(1, second, false);
+    mixer.mix(out);
+    EXPECT_EQ(out, (std::vector<std::int16_t>{1050, 1950, 3000, -4000, 0, 0}));
+    EXPECT_FALSE(mixer.voice(0).samples) << "an ended sound frees its channel";
+    EXPECT_FALSE(mixer.voice(1).samples);
+
+    // The volume holds for the channel's next sound; sounds together clip rather than wrap.
+    mixer.play(1, loud, false);
+    mixer.play(2, loud, false);
+    mixer.setVolume(2, 7.0f);
+    out.assign(2, 0);
+    mixer.mix(out);
+    EXPECT_EQ(out, (std::vector<std::int16_t>{32767, -32768}));
+    mixer.play(1, loud, false);
+    mixer.setVolume(2, -1.0f);
+    mixer.play(2, loud, false);
+    mixer.mix(out);
+    EXPECT_EQ(out, (std::vector<std::int16_t>{15000, -15000}));
+}
+
+TEST(MixerTest, LoopsGoOnAcrossBuffersUntilHaltedAndPlayRestarts) {
+    // Longer than the mixer's working block, so a loop wraps inside one and across one's edge.
+    std::vector<std::int16_t> loop(700);
+    for (std::size_t i = 0; i < loop.size(); ++i) loop[i] = static_cast<std::int16_t>(i + 1);
+    Mixer mixer;
+    mixer.reserveChannels(1);
+    mixer.play(0, loop, true);
+    std::vector<std::int16_t> heard;
+    for (std::size_t size : {1u, 1500u, 299u, 600u}) {
+        std::vector<std::int16_t> out(size);
+        mixer.mix(out);
+        heard.insert(heard.end(), out.begin(), out.end());
+    }
+    for (std::size_t i = 0; i < heard.size(); ++i)
+        ASSERT_EQ(heard[i], static_cast<std::int16_t>(i % loop.size() + 1)) << "sample " << i;
+
+    mixer.play(0, loop, true);
+    std::vector<std::int16_t> out(3);
+    mixer.mix(out);
+    EXPECT_EQ(out, (std::vector<std::int16_t>{1, 2, 3})) << "play starts again from the beginning";
+    mixer.halt(0);
+    mixer.mix(out);
+    EXPECT_EQ(out, (std::vector<std::int16_t>{0, 0, 0}));
+
+    mixer.reserveChannels(5);
+    EXPECT_EQ(mixer.channels(), 5u);
+    mixer.reserveChannels(2);
+    EXPECT_EQ(mixer.channels(), 5u) << "channels are never taken away";
+}
+
 TEST_F(AudioFixture, WithADeviceEachSourcePlaysOnItsOwnMixerChannels) {
     ASSERT_TRUE(engine.audio().openDevice()) << "the dummy driver always opens";
     AudioSource& first = source("first");
@@ -233,18 +295,26 @@ TEST_F(AudioFixture, WithADeviceEachSourcePlaysOnItsOwnMixerChannels) {
     first.setClip(engine.audio().clip("music"));
     first.setLoop(true);
     first.play();
-    second.playOneShot(engine.audio().clip("gameOver"));
-    EXPECT_EQ(Mix_Playing(-1), 2);
+    second.setVolume(0.5f);
+    second.playOneShot(engine.audio().clip("run"), 0.5f);
     // The mixer plays the clip's own samples: no copy of the tune is made for each speaker.
     const ClipHandle music = engine.audio().clip("music");
-    ASSERT_NE(Mix_GetChunk(0), nullptr);
-    EXPECT_EQ(static_cast<const void*>(Mix_GetChunk(0)->abuf),
-              static_cast<const void*>(music->samples().data()));
-    EXPECT_EQ(Mix_GetChunk(0)->alen, music->samples().size() * sizeof(std::int16_t));
+    const Mixer::Voice tune = engine.audio().voice(0);
+    EXPECT_EQ(tune.samples, music->samples().data());
+    EXPECT_EQ(tune.length, music->samples().size());
+    EXPECT_TRUE(tune.loop);
+    EXPECT_FLOAT_EQ(tune.volume, 1.0f);
+    // The second source's first one-shot channel comes after the first source's own four.
+    const Mixer::Voice steps = engine.audio().voice(AudioSystem::kChannelsPerSource + 1);
+    EXPECT_EQ(steps.length, engine.audio().clip("run")->samples().size());
+    EXPECT_FALSE(steps.loop);
+    EXPECT_FLOAT_EQ(steps.volume, 0.25f);
+
     first.setVolume(0.25f);
-    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 4);
+    EXPECT_FLOAT_EQ(engine.audio().voice(0).volume, 0.25f);
     first.setMute(true);
-    EXPECT_EQ(Mix_Volume(0, -1), 0);
+    EXPECT_FLOAT_EQ(engine.audio().voice(0).volume, 0.0f);
     first.stop();
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_FALSE(engine.audio().voice(0).samples);
+    EXPECT_FALSE(engine.audio().voice(AudioSystem::kChannelsPerSource * 5).samples) << "no such channel";
 }

@@ -2,23 +2,24 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/render/Animator.h"
-#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenShade.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/WorldRenderer.h"
-#include "support/TempFolder.h"
+#include "support/HeadlessScreen.h"
 
 using namespace engine;
 
@@ -46,13 +47,8 @@ const char* const kRedThenBlue =
     R"(<rect x="0" y="0" width="10" height="10" fill="#ff0000"/>)"
     R"(<rect x="10" y="0" width="10" height="10" fill="#0000ff"/></svg>)";
 
-/// A headless 200 × 100 screen (2:1) whose camera, orthographic size 5, sees x in [-10, 10] and
-/// y in [-5, 5] at 10 pixels per unit over a green background. Its art lives in a temporary folder.
-struct RenderFixture : ::testing::Test {
-    TempFolder art;
-    Engine engine{1};
-    Camera* camera = nullptr;
-
+/// The headless screen with a few pictures: plain, split and framed squares, a broken and a missing one.
+struct RenderFixture : HeadlessScreen {
     void SetUp() override {
         write("red.svg", kRedSquare);
         write("blue.svg", kBlueSquare);
@@ -69,19 +65,8 @@ struct RenderFixture : ::testing::Test {
 "broken" = { file = "broken.svg", size = [10, 10] }
 "missing" = { file = "nowhere.svg", size = [10, 10] }
 )");
-        engine.log().setEcho(false);
-        engine.attachRenderer(Renderer::headless(
-            {200, 100}, ArtManifest::load(art / "manifest.toml", engine.log()), engine.log()));
-        engine.scenes().registerScene(0, [](Scene&) {});
-        engine.scenes().loadScene(0);
-        engine.scenes().applyPendingLoad();
-        camera = &scene().create("Main Camera").addComponent<Camera>();
-        camera->setOrthographicSize(5.0f);
-        camera->setBackgroundColor({0, 255, 0, 255});
+        openScreen();
     }
-    void write(const std::string& name, const std::string& text) { std::ofstream(art / name) << text; }
-    Scene& scene() { return engine.scenes().activeScene(); }
-    Renderer& renderer() { return engine.renderer(); }
 
     SpriteRenderer& sprite(const std::string& name, Vec2 position, Vec2 size, int order = 0) {
         GameObject& object = scene().create(name);
@@ -324,6 +309,43 @@ TEST_F(RenderFixture, StillSpritesAreDrawnIntoOneLayerThatIsRedrawnOnlyWhenTheyC
     background.setSortingOrder(1);
     EXPECT_EQ(at(draw(), 130, 50), kBlue);
     EXPECT_EQ(world.stillLayerDraws(), settled + 2);
+}
+
+TEST_F(RenderFixture, ALargePictureShowsFromASmallRasterUntilItsOwnIsMadeOffTheMainThread) {
+    // 80 × 40 units: an 800 × 400 raster, red left of the screen's middle and blue right of it.
+    const auto background = [&] {
+        SpriteRenderer& made = sprite("split", {0, 0}, {80, 40}, -1);
+        made.setStill(true);
+        return &made.gameObject();
+    };
+    GameObject* shownFirst = background();
+    TextureCache& textures = renderer().textures();
+    const SdlSurface atOnce = draw();
+    const auto pixelsOf = [](const SdlSurface& surface) {
+        const auto* first = static_cast<const Uint32*>(surface->pixels);
+        return std::vector<Uint32>(first, first + surface->w * surface->h);
+    };
+    textures.keepRastersIn(art / "rasters");
+    for (const LargeArt when : {LargeArt::NextFrame, LargeArt::WhenReady}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        std::filesystem::remove_all(art / "rasters");
+        textures.release("split");
+        textures.makeLargeArt(when);
+        shownFirst->setActive(false);
+        shownFirst = background();
+        // The small raster scaled up blurs the edge between the halves.
+        EXPECT_NE(at(draw(), 95, 50), kRed);
+        EXPECT_EQ(textures.largeArtPending(), 1u);
+        const std::size_t layers = renderer().world().stillLayerDraws();
+        SdlSurface shown = draw();
+        for (int frame = 0; frame < 10000 && textures.largeArtPending() > 0; ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            shown = draw();
+        }
+        EXPECT_EQ(pixelsOf(shown), pixelsOf(atOnce)) << "the picture made off the main thread differs";
+        EXPECT_EQ(renderer().world().stillLayerDraws(), layers + 1) << "the layer was not drawn again once";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(art / "rasters"), {}), 1);
+    }
 }
 
 TEST_F(RenderFixture, AScreenShadeDarkensTheStillLayerOnceAndAMovingSpriteStaysUnshaded) {

@@ -1,15 +1,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/SceneManager.h"
 #include "engine/platform/DebugLog.h"
-#include "engine/render/Camera.h"
 #include "engine/render/DrawCalls.h"
 #include "engine/render/FrameRecord.h"
 #include "engine/render/Renderer.h"
@@ -21,7 +18,7 @@
 #include "engine/ui/TweenSystem.h"
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiFactory.h"
-#include "support/TempFolder.h"
+#include "support/HeadlessScreen.h"
 
 using namespace engine;
 
@@ -53,11 +50,9 @@ bool samePixels(const SDL_Surface& a, const SDL_Surface& b) {
     return true;
 }
 
-/// A headless 200 × 100 screen: a still white backdrop over a green background, a red ball at the centre
+/// The headless screen: a still white backdrop over a green background, a red ball at the centre
 /// (10 pixels a unit), and over them a badge with a label.
-struct ShownFrames : ::testing::Test {
-    TempFolder art;
-    Engine engine{1};
+struct ShownFrames : HeadlessScreen {
     SpriteRenderer* backdrop = nullptr;
     SpriteRenderer* ball = nullptr;
     GameObject* badge = nullptr;
@@ -73,15 +68,7 @@ struct ShownFrames : ::testing::Test {
 "blue" = { file = "blue.svg", size = [10, 10] }
 "white" = { file = "white.svg", size = [10, 10] }
 )");
-        engine.log().setEcho(false);
-        engine.attachRenderer(Renderer::headless(
-            {200, 100}, ArtManifest::load(art / "manifest.toml", engine.log()), engine.log()));
-        engine.scenes().registerScene(0, [](Scene&) {});
-        engine.scenes().loadScene(0);
-        engine.scenes().applyPendingLoad();
-        Camera& camera = scene().create("Main Camera").addComponent<Camera>();
-        camera.setOrthographicSize(5.0f);
-        camera.setBackgroundColor({0, 255, 0, 255});
+        openScreen();
         backdrop = &scene().create("Backdrop").addComponent<SpriteRenderer>("white");
         backdrop->setSize({6.0f, 4.0f});
         backdrop->setStill(true);
@@ -97,10 +84,6 @@ struct ShownFrames : ::testing::Test {
         label = &UiFactory::text(*badge, "Label", "one").part;
         engine.frame(kFrame);
     }
-    void write(const std::string& name, const std::string& text) { std::ofstream(art / name) << text; }
-    Scene& scene() { return engine.scenes().activeScene(); }
-    Renderer& renderer() { return engine.renderer(); }
-
     /// A frame as the window's loop makes it; true when it was shown.
     bool showFrame() {
         engine.frame(kFrame);
