@@ -272,22 +272,38 @@ struct Stage {
         const std::string name = "bench" + std::to_string(accounts_++);
         const std::int64_t id = server.seedAccount({{"user_name", name}});
         const std::string token = server.login(name);
+        const std::vector<std::string> arguments{"--window",
+                                                 "--data-dir",
+                                                 dataFolder.path().string(),
+                                                 "--seed",
+                                                 "3",
+                                                 "--scene",
+                                                 "0",
+                                                 "--set",
+                                                 "server.game_api=" + base + "/game/api/",
+                                                 "--set",
+                                                 "server.web_api=" + base + "/web/api/",
+                                                 "--set",
+                                                 "server.web_root=" + base + "/"};
+        // The stored login is written by a run of its own that draws no frame (so makes no raster): the
+        // start measured then reads it, as a restart does, and carries no work of the benchmark's.
+        {
+            DrivenGame setUp(arguments);
+            setUp.ok({{"cmd", "prefs"},
+                      {"set",
+                       {{"tnc", "1"},
+                        {"login", "1"},
+                        {"customer_id", std::to_string(id)},
+                        {"access_token", token},
+                        {"coin_balance", "0.000"},
+                        {"attempts_left", "0"}}}});
+            setUp.finish();
+        }
         const double spawnedAt = monotonicSeconds();
-        auto game = std::make_unique<DrivenGame>(std::vector<std::string>{
-            "--window", "--data-dir", dataFolder.path().string(), "--seed", "3", "--scene", "0", "--set",
-            "server.game_api=" + base + "/game/api/", "--set", "server.web_api=" + base + "/web/api/",
-            "--set", "server.web_root=" + base + "/"});
-        // The stored login is read when the first frame starts.
-        game->ok({{"cmd", "prefs"},
-                  {"set",
-                   {{"tnc", "1"},
-                    {"login", "1"},
-                    {"customer_id", std::to_string(id)},
-                    {"access_token", token},
-                    {"coin_balance", "0.000"},
-                    {"attempts_left", "0"}}}});
+        auto game = std::make_unique<DrivenGame>(arguments);
         // The home scene is built before the first frame, which is shown; the second is timed too, as it
-        // keeps the interface's still shapes.
+        // keeps the interface's still shapes, and a driven run takes in it the large pictures made off the
+        // main thread, waiting for them: at the first start it is when the whole art is on screen.
         game->ok({{"cmd", "step"}, {"frames", 1}});
         gameExecToFirstFrame.push_back(monotonicSeconds() - spawnedAt);
         game->ok({{"cmd", "step"}, {"frames", 1}});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <random>
 
@@ -24,6 +25,17 @@
 #include "state/SuperSecured.h"
 
 namespace {
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr std::launch kBesideTheWindow = std::launch::deferred;  // a page without threads
+#else
+constexpr std::launch kBesideTheWindow = std::launch::async;
+#endif
+
+struct OpenedStore {
+    std::unique_ptr<engine::PreferenceStore> store;
+    std::string deviceId;
+};
 
 std::uint64_t seedFor(const CommandLine& line) { return line.seed ? *line.seed : std::random_device{}(); }
 
@@ -51,13 +63,18 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
     engine.audio().prepareClips(sounds);
     engine.log().setEcho(true);
     engine.log().write("shipped files from " + engine::installRoot().string());
-    store_ = engine::openPreferenceStoreRecovering(settings_.dataDir / "preferences.sqlite", engine.log());
-    engine::DeviceIdSources deviceSources;
-    deviceSources.fallbackFile = settings_.dataDir / "device-id";
-    const std::string deviceId =
-        engine::deviceIdentifier(settings_.table.getString("device.id", ""), deviceSources);
-    SuperSecured::configure(*store_, deviceId, settings_.table.getString("prefs.salt", ""),
-                            settings_.table.getString("prefs.iv", ""), engine.log());
+    // The store is opened and its key made while SDL opens the window, the longest step of the start.
+    auto storeOpened = std::async(kBesideTheWindow, [this, &engine] {
+        OpenedStore opened;
+        opened.store =
+            engine::openPreferenceStoreRecovering(settings_.dataDir / "preferences.sqlite", engine.log());
+        engine::DeviceIdSources deviceSources;
+        deviceSources.fallbackFile = settings_.dataDir / "device-id";
+        opened.deviceId = engine::deviceIdentifier(settings_.table.getString("device.id", ""), deviceSources);
+        SuperSecured::configure(*opened.store, opened.deviceId, settings_.table.getString("prefs.salt", ""),
+                                settings_.table.getString("prefs.iv", ""), engine.log());
+        return opened;
+    });
 
     engine::ArtManifest art = engine::ArtManifest::load(engine::assetPath("art/manifest.toml"), engine.log());
     const engine::ScreenSize size{settings_.table.getInt("window.width", 1280),
@@ -84,6 +101,13 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
     engine.renderer().textures().keepRastersIn(settings_.dataDir / "rasters");
     engine.audio().openDevice();
 #endif
+    // The first start shows its first frame without waiting for the stadium to be rasterised; a driven
+    // run takes it in its next frame, so that what it sees does not depend on how busy the machine is.
+    engine.renderer().textures().makeLargeArt(line_.drive ? engine::LargeArt::NextFrame
+                                                          : engine::LargeArt::WhenReady);
+    OpenedStore opened = storeOpened.get();
+    store_ = std::move(opened.store);
+    const std::string& deviceId = opened.deviceId;
 
     GameSettings gameSettings = GameSettings::fromTable(settings_.table);
     gameSettings.deviceId = deviceId;

@@ -183,7 +183,6 @@ int GameApp::runWindow() {
             // Marks the first drawn frame for the page's start-up measurement.
             EM_ASM({ performance.mark("keepup-first-frame"); });
             engine.audio().openDevice();
-            EM_ASM({ Module.shown(); });
         }
         followTheGame();
     };

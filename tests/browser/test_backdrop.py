@@ -57,8 +57,8 @@ class BackdropInTheBrowser(PageTest):
     def test_the_first_frame_shows_a_quick_stadium_and_the_browsers_raster_matches_the_games(self):
         page, own = self.backdrop(REFUSE)  # the game's own rasteriser, as before the page made rasters
         held_page, quick = self.backdrop(HOLD)
-        self.assertEqual(held_page.browser.execute_script("return Module.keepupRasters.size"), 1,
-                         "the held raster is still waited for, and the page drew its frames meanwhile")
+        self.assertGreater(held_page.browser.execute_script("return Module.keepupRasters.size"), 0,
+                           "the held raster is still waited for, and the page drew its frames meanwhile")
         _, made = self.backdrop()
 
         swapped = self.difference(page, own, made)

@@ -5,6 +5,7 @@
 namespace engine {
 
 void DebugLog::write(std::string_view line) {
+    const std::lock_guard lock(mutex_);
     if (echo_) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
@@ -14,6 +15,7 @@ void DebugLog::write(std::string_view line) {
 }
 
 std::vector<std::string> DebugLog::takeLines() {
+    const std::lock_guard lock(mutex_);
     std::vector<std::string> taken;
     taken.swap(lines_);
     return taken;

@@ -1,12 +1,15 @@
 #pragma once
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
 
-/// The debug log: each line goes to standard error and is kept until the automation driver takes it.
+/// The debug log: each line goes to standard error and is kept until the automation driver takes it. Any
+/// thread may write to it.
 class DebugLog {
   public:
     void write(std::string_view line);
@@ -16,8 +19,9 @@ class DebugLog {
 
   private:
     static constexpr std::size_t kMaxKeptLines = 10000;
+    std::mutex mutex_;
     std::vector<std::string> lines_;
-    bool echo_ = true;
+    std::atomic<bool> echo_ = true;
 };
 
 }  // namespace engine

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "engine/platform/DebugLog.h"
+#include "engine/render/BackgroundRasters.h"
 #include "engine/render/DrawCalls.h"
 #include "engine/render/RasterCache.h"
-#include "engine/render/SvgRaster.h"
+#include "engine/render/ScreenFormat.h"
 
 namespace engine {
 
@@ -32,26 +33,6 @@ bool declaresSize(std::string_view svg) {
 
 bool isSvg(const std::filesystem::path& file) { return file.extension() == ".svg"; }
 
-SdlSurface rasteriseSvg(std::string_view text, PixelSize size) {
-    SdlRw bytes(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
-    return SdlSurface(IMG_LoadSizedSVG_RW(bytes.get(), size.width, size.height));
-}
-
-/// Whether no pixel lets anything behind it show, so the picture can be copied without blending.
-bool fullyOpaque(SDL_Surface* surface) {
-    const SDL_PixelFormat& format = *surface->format;
-    if (format.Amask == 0) return true;
-    if (format.BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
-    const auto* row = static_cast<const std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < surface->h; ++y, row += surface->pitch) {
-        const auto* pixels = reinterpret_cast<const Uint32*>(row);
-        for (int x = 0; x < surface->w; ++x) {
-            if ((pixels[x] & format.Amask) != format.Amask) return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 void tintForDraw(const Texture& texture, Color color) {
@@ -63,7 +44,11 @@ void tintForDraw(const Texture& texture, Color color) {
 
 TextureCache::TextureCache(SDL_Renderer* renderer, ArtManifest manifest, DebugLog& log,
                            std::int64_t shownPixelBudget)
-    : renderer_(renderer), manifest_(std::move(manifest)), log_(log), shownPixelBudget_(shownPixelBudget) {}
+    : renderer_(renderer),
+      manifest_(std::move(manifest)),
+      log_(log),
+      budgetFollowsScreen_(shownPixelBudget <= 0),
+      shownPixelBudget_(budgetFollowsScreen_ ? kShownScreens * 1280 * 720 : shownPixelBudget) {}
 
 TextureCache::~TextureCache() = default;
 
@@ -103,24 +88,12 @@ TextureHandle TextureCache::sprite(std::string_view name, PixelSize shown) {
         it->second.lastUsed = frame_;
         return it->second.texture;
     }
-    TextureHandle texture;
-    if (const auto making = std::find_if(
-            making_.begin(), making_.end(),
-            [&](const Making& candidate) { return candidate.entry == entry && candidate.size == shown; });
-        making != making_.end()) {
-        if (!making->raster->done()) {
-            making->frame = frame_;
-            return making->meanwhile;
-        }
-        texture = made(*making);
-        making_.erase(making);
-    } else {
-        const auto wanted = std::find_if(wanted_.begin(), wanted_.end(), [&](const Wanted& candidate) {
-            return candidate.entry == entry && candidate.size == shown;
-        });
-        const bool settled = wanted != wanted_.end() && wanted->frame < frame_;
-        TextureHandle nearest = nearestRaster(name, file, shown);
-        if (!settled && nearest) {
+    const auto wanted = std::find_if(wanted_.begin(), wanted_.end(), [&](const Wanted& candidate) {
+        return candidate.entry == entry && candidate.size == shown;
+    });
+    const bool settled = wanted != wanted_.end() && wanted->frame < frame_;
+    if (!settled) {
+        if (TextureHandle nearest = nearestRaster(name, file, shown)) {
             if (wanted == wanted_.end()) {
                 wanted_.push_back({entry, shown, frame_});
             } else {
@@ -128,17 +101,17 @@ TextureHandle TextureCache::sprite(std::string_view name, PixelSize shown) {
             }
             return nearest;
         }
-        // The first sight of a picture is rasterised at the size it is shown, at once unless it is made in
-        // the background.
-        if (wanted != wanted_.end()) wanted_.erase(wanted);
-        if (TextureHandle meanwhile = startMaking(*entry, shown, std::move(nearest))) return meanwhile;
+        // The first sight of a picture is rasterised at once, at the size it is shown.
     }
+    if (wanted != wanted_.end()) wanted_.erase(wanted);
+    const std::int64_t pixels = static_cast<std::int64_t>(shown.width) * shown.height;
+    keepWithinBudget(pixels);
     // A size that cannot be rasterised keeps the manifest raster, so it is not tried again every frame.
-    if (!texture) texture = rasterise(*entry, shown);
+    TextureHandle texture = rasterise(*entry, shown);
     if (!texture) texture = sprite(name);
     rasters_.emplace(RasterKey{file, shown.width, shown.height}, Raster{texture, true, frame_});
-    shownPixels_ += static_cast<std::int64_t>(shown.width) * shown.height;
-    keepWithinBudget();
+    shownPixels_ += pixels;
+    resized_.push_back({file, shown.width, shown.height});
     return texture;
 }
 
@@ -165,9 +138,11 @@ PixelSize TextureCache::nativeSize(std::string_view name) const {
 
 void TextureCache::beginFrame() {
     ++frame_;
+    // By now whoever drew a picture at its old size holds the new one.
+    for (const RasterKey& made : resized_) dropOtherSizes(made.file, {made.width, made.height});
+    resized_.clear();
+    takeLargeArt();
     std::erase_if(wanted_, [this](const Wanted& candidate) { return candidate.frame + 1 < frame_; });
-    // A picture no longer shown at that size is not made for it.
-    std::erase_if(making_, [this](const Making& candidate) { return candidate.frame + 1 < frame_; });
 }
 
 std::size_t TextureCache::shownRasterCount() const {
@@ -175,15 +150,40 @@ std::size_t TextureCache::shownRasterCount() const {
                                                   [](const auto& raster) { return raster.second.shown; }));
 }
 
-void TextureCache::keepWithinBudget() {
-    while (shownPixels_ > shownPixelBudget_) {
+void TextureCache::followScreen(int width, int height) {
+    if (budgetFollowsScreen_ && width > 0 && height > 0)
+        shownPixelBudget_ = kShownScreens * static_cast<std::int64_t>(width) * height;
+}
+
+bool TextureCache::idle(const Raster& raster) const {
+    // A raster a sprite still holds is drawn whether or not it was asked for lately; letting it go would
+    // free nothing.
+    return raster.shown && raster.lastUsed < frame_ && raster.texture.use_count() == 1;
+}
+
+bool TextureCache::unused(const Raster& raster) const { return idle(raster) && raster.lastUsed + 1 < frame_; }
+
+void TextureCache::dropOtherSizes(std::string_view file, PixelSize kept) {
+    for (auto it = rasters_.begin(); it != rasters_.end();) {
+        const bool other = it->first.width != kept.width || it->first.height != kept.height;
+        if (it->first.file != file || !other || !unused(it->second)) {
+            ++it;
+            continue;
+        }
+        shownPixels_ -= static_cast<std::int64_t>(it->first.width) * it->first.height;
+        it = rasters_.erase(it);
+    }
+}
+
+void TextureCache::keepWithinBudget(std::int64_t incoming) {
+    while (shownPixels_ + incoming > shownPixelBudget_) {
         auto oldest = rasters_.end();
         for (auto it = rasters_.begin(); it != rasters_.end(); ++it) {
-            if (it->second.shown && it->second.lastUsed < frame_ &&
+            if (idle(it->second) &&
                 (oldest == rasters_.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
         }
-        if (oldest == rasters_.end()) return;  // everything left is drawn this very frame
+        if (oldest == rasters_.end()) return;  // everything left is drawn or held
         shownPixels_ -= static_cast<std::int64_t>(oldest->first.width) * oldest->first.height;
         rasters_.erase(oldest);
     }
@@ -216,37 +216,59 @@ TextureHandle TextureCache::rasterise(const SpriteEntry& entry, PixelSize size) 
     if (onDisk_) {
         if (TextureHandle kept = keptRaster(text, size)) return kept;
     }
-    const SdlSurface surface = rasteriseSvg(text, size);
+    if (TextureHandle standIn = standInWhileMade(entry.file, text, size)) return standIn;
+    SdlRw bytes(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())));
+    SdlSurface surface(IMG_LoadSizedSVG_RW(bytes.get(), size.width, size.height));
     if (!surface) return nullptr;
     if (onDisk_) onDisk_->store(text, size, *surface, log_);
     return fromSurface(surface.get());
 }
 
-TextureHandle TextureCache::startMaking(const SpriteEntry& entry, PixelSize shown, TextureHandle nearest) {
-    if (static_cast<std::int64_t>(shown.width) * shown.height <= kBackgroundRasterPixels) return nullptr;
-    // Kept rasters are read back at once; text that cannot be rasterised fails there, and is told.
-    if (onDisk_) return nullptr;
-    const std::string& text = svgText(entry.file);
-    if (text.empty() || !declaresSize(text)) return nullptr;
-    std::unique_ptr<SvgRaster> raster = SvgRaster::start(text, shown);
-    if (!raster) return nullptr;
-    if (!nearest) {
-        const SdlSurface quick = rasteriseSvg(text, {std::max(shown.width / kQuickRasterDivisor, 1),
-                                                     std::max(shown.height / kQuickRasterDivisor, 1)});
-        if (quick) nearest = fromSurface(quick.get());
-        if (!nearest) return nullptr;
-    }
-    making_.push_back({&entry, shown, nearest, std::move(raster), frame_});
-    return nearest;
-}
-
-TextureHandle TextureCache::made(Making& making) {
-    const SdlSurface surface = making.raster->take();
-    return surface ? fromSurface(surface.get()) : nullptr;
-}
-
 void TextureCache::keepRastersIn(std::filesystem::path folder) {
-    onDisk_ = std::make_unique<RasterCache>(std::move(folder));
+    onDisk_ = std::make_shared<RasterCache>(std::move(folder));
+}
+
+std::size_t TextureCache::largeArtPending() const { return background_ ? background_->pendingCount() : 0; }
+
+TextureHandle TextureCache::standInWhileMade(const std::filesystem::path& file, const std::string& svg,
+                                             PixelSize size) {
+    if (largeArt_ == LargeArt::AtOnce || static_cast<std::int64_t>(size.width) * size.height < kLargePixels)
+        return nullptr;
+    for (const StandIn& standIn : standIns_) {
+        if (standIn.file == file.native() && standIn.size == size) return standIn.texture;
+    }
+    const PixelSize small{std::max(1, size.width / kStandInDivisor),
+                          std::max(1, size.height / kStandInDivisor)};
+    SdlRw bytes(SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size())));
+    SdlSurface surface(IMG_LoadSizedSVG_RW(bytes.get(), small.width, small.height));
+    TextureHandle standIn = surface ? fromSurface(surface.get()) : nullptr;
+    if (!standIn) return nullptr;
+    if (!background_) background_ = std::make_unique<BackgroundRasters>();
+    background_->start(file.native(), svg, size, onDisk_);
+    standIns_.push_back({file.native(), size, standIn});
+    return standIn;
+}
+
+void TextureCache::takeLargeArt() {
+    if (!background_ || background_->pendingCount() == 0) return;
+    for (BackgroundRasters::Made& made : background_->finished(largeArt_ == LargeArt::NextFrame)) {
+        for (const std::string& line : made.log) log_.write(line);
+        const auto standIn = std::find_if(standIns_.begin(), standIns_.end(), [&](const StandIn& candidate) {
+            return candidate.file == made.file && candidate.size == made.size;
+        });
+        if (standIn == standIns_.end()) continue;  // released while it was made
+        const TextureHandle shown = standIn->texture;
+        standIns_.erase(standIn);
+        // A picture that could not be made keeps its stand-in rather than being tried every frame.
+        const TextureHandle full = made.pixels ? uploaded(made.toUpload(), made.opaque) : nullptr;
+        if (!full) continue;
+        if (const auto it = rasters_.find(RasterView{made.file, made.size.width, made.size.height});
+            it != rasters_.end() && it->second.texture == shown)
+            it->second.texture = full;
+        for (auto& [name, texture] : sprites_) {
+            if (texture == shown) texture = full;
+        }
+    }
 }
 
 TextureHandle TextureCache::loadFromBytes(const std::string& key, std::string_view bytes) {
@@ -281,7 +303,6 @@ void TextureCache::release(std::string_view key) {
         return true;
     });
     std::erase_if(wanted_, [&](const Wanted& candidate) { return candidate.entry->file == entry->file; });
-    std::erase_if(making_, [&](const Making& candidate) { return candidate.entry->file == entry->file; });
     if (const auto text = svgTexts_.find(file); text != svgTexts_.end()) svgTexts_.erase(text);
 }
 
@@ -304,27 +325,15 @@ TextureHandle TextureCache::keptRaster(std::string_view svg, PixelSize size) {
 }
 
 TextureHandle TextureCache::fromSurface(SDL_Surface* surface) {
-    // The picture loaders give red first; the software renderer blends a picture onto the screen by a
-    // far faster path when it holds the screen's order, so the channels are swapped where they lie.
-    SdlSurface reordered;
-    if (surface->format->format == SDL_PIXELFORMAT_ABGR8888 && !SDL_MUSTLOCK(surface)) {
-        reordered.reset(SDL_CreateRGBSurfaceWithFormatFrom(surface->pixels, surface->w, surface->h, 32,
-                                                           surface->pitch, SDL_PIXELFORMAT_ARGB8888));
-    }
-    if (reordered) {
-        auto* row = static_cast<std::uint8_t*>(surface->pixels);
-        for (int y = 0; y < surface->h; ++y, row += surface->pitch) {
-            auto* pixels = reinterpret_cast<Uint32*>(row);
-            for (int x = 0; x < surface->w; ++x) {
-                const Uint32 pixel = pixels[x];
-                pixels[x] = (pixel & 0xFF00FF00u) | (pixel & 0xFFu) << 16 | (pixel >> 16 & 0xFFu);
-            }
-        }
-        surface = reordered.get();
-    }
+    const SdlSurface reordered = inScreenOrder(surface);
+    SDL_Surface* upload = reordered ? reordered.get() : surface;
+    return uploaded(upload, fullyOpaque(upload));
+}
+
+TextureHandle TextureCache::uploaded(SDL_Surface* surface, bool opaque) {
     SdlTexture texture(SDL_CreateTextureFromSurface(renderer_, surface));
     if (!texture) return nullptr;
-    return madeTexture(std::move(texture), {surface->w, surface->h}, fullyOpaque(surface));
+    return madeTexture(std::move(texture), {surface->w, surface->h}, opaque);
 }
 
 TextureHandle TextureCache::madeTexture(SdlTexture texture, PixelSize size, bool opaque) {

@@ -16,9 +16,18 @@ struct SDL_Surface;
 
 namespace engine {
 
+class BackgroundRasters;
 class DebugLog;
 class RasterCache;
-class SvgRaster;
+
+/// When a large picture that no cache holds is rasterised.
+enum class LargeArt {
+    AtOnce,     ///< in the frame that first shows it
+    WhenReady,  ///< on a thread of its own, shown meanwhile from a small raster, and swapped in once made
+    /// as WhenReady, swapped in at the start of the next frame drawn, waiting for it if need be: where
+    /// time is counted in frames, the pictures then do not depend on how busy the machine is
+    NextFrame,
+};
 
 /// The renderer's textures: sprites by logical name from the art manifest and pictures decoded from bytes
 /// (PNG, JPEG) under a key. A sprite that cannot be loaded is logged once and drawn as a magenta square, so a
@@ -27,24 +36,25 @@ class SvgRaster;
 /// An SVG sprite is rasterised at the size it is first shown at (or at its manifest size when asked for
 /// that), and again at each other size it is shown at once that size has been asked for in two frames
 /// running; a size that changes every frame, as in a tween, is drawn scaled from the nearest raster there is.
-/// Where the platform can rasterise in the background (SvgRaster), a large picture is shown from the nearest
-/// raster there is, or from a quick raster a quarter of its size, until its own raster is made.
-/// Rasters at shown sizes are kept within a pixel budget, the least recently drawn going first, so a window
-/// dragged through many sizes does not grow memory.
+/// Rasters at shown sizes are kept within a pixel budget, the least recently drawn going first, room being
+/// made before a raster is, so that a window dragged through many sizes, or a screen left for another,
+/// does not hold what is no longer drawn. A picture made at a new size lets go, a frame later, of its other
+/// sizes that no sprite holds and that were not asked for in the last two frames.
 class TextureCache {
   public:
     static constexpr int kFallbackSize = 64;
-    /// Pixels of rasters at shown sizes kept at most (4 bytes each).
-    static constexpr std::int64_t kShownPixelBudget = 24 * 1024 * 1024;
+    /// Rasters at shown sizes kept at most, in screens of pixels (4 bytes each): what one screen draws,
+    /// its backdrop bigger than the screen included, and room for what the next one brings.
+    static constexpr std::int64_t kShownScreens = 3;
     static constexpr int kMaxShownSide = 8192;
-    /// Pictures of more pixels than this are rasterised in the background where the platform can.
-    static constexpr std::int64_t kBackgroundRasterPixels = 512 * 512;
-    /// How many times smaller, each way, the quick raster shown meanwhile is.
-    static constexpr int kQuickRasterDivisor = 4;
+    /// Pictures of this many pixels or more are the ones LargeArt applies to.
+    static constexpr std::int64_t kLargePixels = 512 * 512;
+    /// A large picture being made is shown meanwhile from a raster this many times smaller each way.
+    static constexpr int kStandInDivisor = 16;
 
-    /// `renderer` must outlive the cache.
+    /// `renderer` must outlive the cache. A `shownPixelBudget` of 0 follows the screen (`followScreen`).
     TextureCache(SDL_Renderer* renderer, ArtManifest manifest, DebugLog& log,
-                 std::int64_t shownPixelBudget = kShownPixelBudget);
+                 std::int64_t shownPixelBudget = 0);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -69,6 +79,8 @@ class TextureCache {
 
     /// Marks the start of a frame drawn.
     void beginFrame();
+    /// The screen's size, which sets the budget of rasters kept unless one was given.
+    void followScreen(int width, int height);
     /// Rasters kept at shown sizes and their pixels.
     std::size_t shownRasterCount() const;
     std::int64_t shownPixels() const { return shownPixels_; }
@@ -77,6 +89,10 @@ class TextureCache {
 
     /// Keeps SVG rasters in `folder` too, and takes them from there rather than rasterising again.
     void keepRastersIn(std::filesystem::path folder);
+    /// AtOnce unless set; builds without threads always make them at once.
+    void makeLargeArt(LargeArt when) { largeArt_ = when; }
+    /// Large pictures being made off the main thread.
+    std::size_t largeArtPending() const;
 
   private:
     /// A raster by file and pixel size; looked up by a view of the file name, so a lookup never allocates.
@@ -103,14 +119,6 @@ class TextureCache {
         bool shown = false;  ///< made for a shown size, so it may be let go
         std::uint64_t lastUsed = 0;
     };
-    /// A raster at a shown size being made in the background, and what is shown until it is made.
-    struct Making {
-        const SpriteEntry* entry;
-        PixelSize size;
-        TextureHandle meanwhile;
-        std::unique_ptr<SvgRaster> raster;
-        std::uint64_t frame;  ///< the last frame that asked for it
-    };
     /// A shown size asked for but not rasterised yet.
     struct Wanted {
         const SpriteEntry* entry;
@@ -118,23 +126,39 @@ class TextureCache {
         std::uint64_t frame;
     };
 
+    /// A stand-in being shown for a large picture made off the main thread.
+    struct StandIn {
+        std::string file;
+        PixelSize size;
+        TextureHandle texture;
+    };
+
     TextureHandle fromSurface(SDL_Surface* surface);
+    /// `surface` as a texture, its pixels already in the screen's order.
+    TextureHandle uploaded(SDL_Surface* surface, bool opaque);
+    /// Starts making `file` at `size` off the main thread; the stand-in shown meanwhile, or nullptr
+    /// when it is to be made at once.
+    TextureHandle standInWhileMade(const std::filesystem::path& file, const std::string& svg, PixelSize size);
+    /// Puts the large pictures made by now in place of their stand-ins.
+    void takeLargeArt();
     /// The raster kept on disk for `svg` at `size` as a texture, or nullptr.
     TextureHandle keptRaster(std::string_view svg, PixelSize size);
     /// Gives a texture made for a picture how pictures are drawn.
     static TextureHandle madeTexture(SdlTexture texture, PixelSize size, bool opaque);
     TextureHandle rasterise(const SpriteEntry& entry, PixelSize size);
-    /// Starts making `entry` at `shown` in the background and returns what is shown meanwhile: `nearest`,
-    /// or a quick raster when there is none. nullptr when it is rasterised at once instead.
-    TextureHandle startMaking(const SpriteEntry& entry, PixelSize shown, TextureHandle nearest);
-    /// The texture of a raster made in the background; nullptr when it could not be made.
-    TextureHandle made(Making& making);
     /// The SVG text of a file, read once; empty when unreadable.
     const std::string& svgText(const std::filesystem::path& file);
     TextureHandle makeFallback();
     /// The manifest raster of `name` if made, else the raster of `file` closest to `shown`, else nullptr.
     TextureHandle nearestRaster(std::string_view name, std::string_view file, PixelSize shown) const;
-    void keepWithinBudget();
+    /// Made for a shown size, not asked for in this frame and held by no one else: one that may go.
+    bool idle(const Raster& raster) const;
+    /// Idle, and not asked for in the frame before either.
+    bool unused(const Raster& raster) const;
+    /// Lets go of the least recently drawn idle rasters until `incoming` more pixels fit.
+    void keepWithinBudget(std::int64_t incoming);
+    /// Lets go of `file`'s unused rasters at other sizes than `kept`.
+    void dropOtherSizes(std::string_view file, PixelSize kept);
 
     SDL_Renderer* renderer_;
     ArtManifest manifest_;
@@ -145,9 +169,13 @@ class TextureCache {
     std::map<std::string, TextureHandle, std::less<>> pictures_;
     std::map<std::string, std::string, std::less<>> svgTexts_;  ///< by file
     std::vector<Wanted> wanted_;
-    std::vector<Making> making_;
-    std::unique_ptr<RasterCache> onDisk_;
+    std::vector<RasterKey> resized_;       ///< made at a new size in this frame
+    std::shared_ptr<RasterCache> onDisk_;  ///< shared with the threads that store what they make
+    LargeArt largeArt_ = LargeArt::AtOnce;
+    std::vector<StandIn> standIns_;
+    std::unique_ptr<BackgroundRasters> background_;  ///< goes before the rest: its threads are waited for
     std::uint64_t frame_ = 1;
+    bool budgetFollowsScreen_;
     std::int64_t shownPixelBudget_;
     std::int64_t shownPixels_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/ui/ShapeCache.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace engine {
@@ -32,16 +34,30 @@ bool ShapeCache::settled(const Key& key) {
 }
 
 const ShapeCache::Entry& ShapeCache::keep(const Key& key, SdlTexture texture, int width, int height,
-                                          int margin, TextureHandle picture, Area core, Color coreColor) {
+                                          int margin, TextureHandle picture, Area core, Color coreColor,
+                                          SdlTexture sides) {
     if (entries_.size() >= kMaxShapes) {
         const auto oldest =
             std::min_element(entries_.begin(), entries_.end(),
                              [](const Entry& a, const Entry& b) { return a.lastUsed < b.lastUsed; });
         entries_.erase(oldest);
     }
-    entries_.push_back(
-        {key, std::move(texture), width, height, margin, frame_, std::move(picture), core, coreColor});
+    entries_.push_back({key, std::move(texture), std::move(sides), width, height, margin, frame_,
+                        std::move(picture), core, coreColor});
     return entries_.back();
+}
+
+std::size_t ShapeCache::pixels() const {
+    std::size_t total = 0;
+    for (const Entry& entry : entries_) {
+        for (SDL_Texture* texture : {entry.texture.get(), entry.sides.get()}) {
+            int width = 0;
+            int height = 0;
+            if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &width, &height) == 0)
+                total += static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        }
+    }
+    return total;
 }
 
 void ShapeCache::clear() {

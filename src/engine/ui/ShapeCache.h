@@ -53,7 +53,10 @@ class ShapeCache {
     };
     struct Entry {
         Key key;
+        /// The whole shape; when it has an opaque `core`, only its rim: the bands above and below the core
+        /// one over the other here, those left and right of it side by side in `sides`.
         SdlTexture texture;
+        SdlTexture sides;
         int width = 0;
         int height = 0;
         int margin = 0;  ///< pixels around the shape's rect, for its shadow and soft edges
@@ -73,10 +76,12 @@ class ShapeCache {
     /// Whether `key` was drawn in an earlier frame too, so that it is worth keeping; notes it otherwise.
     bool settled(const Key& key);
     const Entry& keep(const Key& key, SdlTexture texture, int width, int height, int margin,
-                      TextureHandle picture, Area core, Color coreColor);
+                      TextureHandle picture, Area core, Color coreColor, SdlTexture sides = {});
     /// Drops every texture (the renderer is about to go).
     void clear();
     std::size_t size() const { return entries_.size(); }
+    /// The pixels the kept textures hold together.
+    std::size_t pixels() const;
 
   private:
     struct Seen {

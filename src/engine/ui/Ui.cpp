@@ -272,6 +272,7 @@ void Ui::draw(DrawCalls& draws, TextureCache* sprites) {
 }
 
 std::size_t Ui::keptShapes() const { return shapes_->size(); }
+std::size_t Ui::keptShapePixels() const { return shapes_->pixels(); }
 
 void Ui::renderTargetsLost() { shapes_->clear(); }
 

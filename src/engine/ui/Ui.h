@@ -63,6 +63,8 @@ class Ui {
     TextRasterizer& textRasterizer() { return *texts_; }
     /// How many shapes are kept as textures now.
     std::size_t keptShapes() const;
+    /// The pixels those textures hold together.
+    std::size_t keptShapePixels() const;
 
     /// Mouse, finger, wheel, key and text events; true when the interface used the event (the game
     /// should then not also act on it, e.g. keys typed into a field).

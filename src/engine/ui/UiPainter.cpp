@@ -145,6 +145,29 @@ ShapeCache::Area opaqueCore(const SDL_Surface& surface, int margin, Vec2 rect, I
     return {left, top, right - left, bottom - top};
 }
 
+/// A texture of `first` and `second` of `pixels`, side by side or the first above the second.
+SdlTexture textureOfTwo(SDL_Renderer* renderer, const SDL_Surface& pixels, SDL_Rect first, SDL_Rect second,
+                        bool sideBySide) {
+    const int width = sideBySide ? first.w + second.w : std::max(first.w, second.w);
+    const int height = sideBySide ? std::max(first.h, second.h) : first.h + second.h;
+    SdlTexture texture(
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height));
+    if (!texture) return texture;
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    const SDL_Rect places[] = {{0, 0, first.w, first.h},
+                               {sideBySide ? first.w : 0, sideBySide ? 0 : first.h, second.w, second.h}};
+    const SDL_Rect* from = &first;
+    for (const SDL_Rect& place : places) {
+        const auto* start = static_cast<const std::uint8_t*>(pixels.pixels) + from->y * pixels.pitch +
+                            from->x * static_cast<int>(sizeof(Uint32));
+        if (place.w > 0 && place.h > 0 &&
+            !DrawCalls::updatePixels(texture.get(), &place, start, pixels.pitch))
+            return {};
+        from = &second;
+    }
+    return texture;
+}
+
 /// The one colour every pixel of `area` of `surface` holds, if they all hold one.
 std::optional<Color> plainColor(const SDL_Surface& surface, const ShapeCache::Area& area) {
     if (area.width <= 0 || area.height <= 0) return std::nullopt;
@@ -381,15 +404,29 @@ bool UiPainter::copyKeptShape(const Image& image, const UiFrame& frame, Color co
             return false;
         }
         straightenAlpha(*pixels);
-        SdlTexture texture(SDL_CreateTextureFromSurface(draws_->sdl(), pixels.get()));
-        if (!texture) return false;
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         ShapeCache::Area core =
             opaqueCore(*pixels, margin, {key.width, key.height}, style.shape, key.cornerRadius);
         const std::optional<Color> coreColor = plainColor(*pixels, core);
         if (!coreColor) core = {};
+        SdlTexture texture;
+        SdlTexture sides;
+        if (core.width > 0 && core.height > 0) {
+            // The middle is filled, never copied: only the rim is kept, which for a panel is a few percent of
+            // it.
+            const int right = core.x + core.width;
+            const int bottom = core.y + core.height;
+            texture = textureOfTwo(draws_->sdl(), *pixels, {0, 0, width, core.y},
+                                   {0, bottom, width, height - bottom}, false);
+            sides = textureOfTwo(draws_->sdl(), *pixels, {0, core.y, core.x, core.height},
+                                 {right, core.y, width - right, core.height}, true);
+            if (!sides) return false;
+        } else {
+            texture.reset(SDL_CreateTextureFromSurface(draws_->sdl(), pixels.get()));
+        }
+        if (!texture) return false;
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
         kept = &shapes_->keep(key, std::move(texture), width, height, margin, nullptr, core,
-                              coreColor.value_or(Color{}));
+                              coreColor.value_or(Color{}), std::move(sides));
     }
     copyKept(*kept, origin);
     return true;
@@ -399,15 +436,16 @@ void UiPainter::copyKept(const ShapeCache::Entry& kept, Vec2 origin) {
     SDL_Texture* texture = kept.texture.get();
     const float left = origin.x - static_cast<float>(kept.margin);
     const float top = origin.y - static_cast<float>(kept.margin);
-    const auto copy = [&](SDL_Rect from) {
+    // `from` of `source` lands at `at` in the shape's own pixels.
+    const auto copy = [&](SDL_Texture* source, SDL_Rect from, SDL_Point at) {
         if (from.w <= 0 || from.h <= 0) return;
-        const SDL_FRect to{left + static_cast<float>(from.x), top + static_cast<float>(from.y),
+        const SDL_FRect to{left + static_cast<float>(at.x), top + static_cast<float>(at.y),
                            static_cast<float>(from.w), static_cast<float>(from.h)};
-        draws_->copy(texture, &from, &to);
+        draws_->copy(source, &from, &to);
     };
     const ShapeCache::Area& core = kept.core;
     if (core.width <= 0 || core.height <= 0) {
-        copy({0, 0, kept.width, kept.height});
+        copy(texture, {0, 0, kept.width, kept.height}, {0, 0});
         return;
     }
     // Blending a pixel costs many times filling it: the opaque middle is filled, only the rim blends.
@@ -421,10 +459,11 @@ void UiPainter::copyKept(const ShapeCache::Entry& kept, Vec2 origin) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     const int right = core.x + core.width;
     const int bottom = core.y + core.height;
-    copy({0, 0, kept.width, core.y});
-    copy({0, bottom, kept.width, kept.height - bottom});
-    copy({0, core.y, core.x, core.height});
-    copy({right, core.y, kept.width - right, core.height});
+    const int below = kept.height - bottom;
+    copy(texture, {0, 0, kept.width, core.y}, {0, 0});
+    copy(texture, {0, core.y, kept.width, below}, {0, bottom});
+    copy(kept.sides.get(), {0, 0, core.x, core.height}, {0, core.y});
+    copy(kept.sides.get(), {core.x, 0, kept.width - right, core.height}, {right, core.y});
 }
 
 bool UiPainter::copyKeptPicture(const Image& image, const UiFrame& frame, const TextureHandle& sprite,

@@ -2,8 +2,11 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -258,20 +261,33 @@ TEST_F(RenderFixture, ASizeThatChangesEveryFrameIsRasterisedOnceAndKeptRastersSt
     }
     EXPECT_EQ(textures.shownRasterCount(), 1u);
 
+    // Made at a new size, a picture lets go of the sizes it is no longer drawn at.
     TextureHandle last;
     for (int side = 40; side < 48; ++side) {
         for (int frame = 0; frame < 2; ++frame) {
             textures.beginFrame();
             last = textures.sprite("framed", {side, side});
         }
-        EXPECT_LE(textures.shownPixels(), 3 * 40 * 40) << side;
     }
     EXPECT_EQ(last->width, 47);
-    EXPECT_EQ(textures.shownRasterCount(), 2u);  // the least recently drawn went first
+    last.reset();  // as a sprite renderer lets go when it is gone
     textures.beginFrame();
-    EXPECT_EQ(textures.sprite("framed", {47, 47}), last);
-    // Letting the sprite go drops every raster of its file.
-    textures.release("framed");
+    EXPECT_EQ(textures.shownRasterCount(), 1u);
+
+    // Room is made before a raster is, the least recently drawn going first.
+    textures.beginFrame();
+    const TextureHandle red = textures.sprite("red", {40, 40});
+    EXPECT_EQ(textures.shownRasterCount(), 2u);
+    textures.beginFrame();
+    textures.sprite("blue", {40, 40});
+    EXPECT_EQ(textures.shownRasterCount(), 2u);
+    EXPECT_LE(textures.shownPixels(), 3 * 40 * 40);
+    textures.beginFrame();
+    EXPECT_EQ(textures.sprite("red", {40, 40}), red);
+    EXPECT_EQ(textures.shownRasterCount(), 2u);
+    // Letting a sprite go drops every raster of its file.
+    textures.release("red");
+    textures.release("blue");
     EXPECT_EQ(textures.shownRasterCount(), 0u);
     EXPECT_EQ(textures.shownPixels(), 0);
 }
@@ -306,6 +322,43 @@ TEST_F(RenderFixture, StillSpritesAreDrawnIntoOneLayerThatIsRedrawnOnlyWhenTheyC
     background.setSortingOrder(1);
     EXPECT_EQ(at(draw(), 130, 50), kBlue);
     EXPECT_EQ(world.stillLayerDraws(), settled + 2);
+}
+
+TEST_F(RenderFixture, ALargePictureShowsFromASmallRasterUntilItsOwnIsMadeOffTheMainThread) {
+    // 80 × 40 units: an 800 × 400 raster, red left of the screen's middle and blue right of it.
+    const auto background = [&] {
+        SpriteRenderer& made = sprite("split", {0, 0}, {80, 40}, -1);
+        made.setStill(true);
+        return &made.gameObject();
+    };
+    GameObject* shownFirst = background();
+    TextureCache& textures = renderer().textures();
+    const SdlSurface atOnce = draw();
+    const auto pixelsOf = [](const SdlSurface& surface) {
+        const auto* first = static_cast<const Uint32*>(surface->pixels);
+        return std::vector<Uint32>(first, first + surface->w * surface->h);
+    };
+    textures.keepRastersIn(art / "rasters");
+    for (const LargeArt when : {LargeArt::NextFrame, LargeArt::WhenReady}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        std::filesystem::remove_all(art / "rasters");
+        textures.release("split");
+        textures.makeLargeArt(when);
+        shownFirst->setActive(false);
+        shownFirst = background();
+        // The small raster scaled up blurs the edge between the halves.
+        EXPECT_NE(at(draw(), 95, 50), kRed);
+        EXPECT_EQ(textures.largeArtPending(), 1u);
+        const std::size_t layers = renderer().world().stillLayerDraws();
+        SdlSurface shown = draw();
+        for (int frame = 0; frame < 10000 && textures.largeArtPending() > 0; ++frame) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            shown = draw();
+        }
+        EXPECT_EQ(pixelsOf(shown), pixelsOf(atOnce)) << "the picture made off the main thread differs";
+        EXPECT_EQ(renderer().world().stillLayerDraws(), layers + 1) << "the layer was not drawn again once";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(art / "rasters"), {}), 1);
+    }
 }
 
 TEST_F(RenderFixture, AScreenShadeDarkensTheStillLayerOnceAndAMovingSpriteStaysUnshaded) {

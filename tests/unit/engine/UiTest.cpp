@@ -761,21 +761,31 @@ TEST_F(UiFixture, OpaquePanelsAreKeptLookingAsWhenDrawnOverWhatIsUnderThem) {
     under.rect.place(Anchor::kTopLeft, {0, 0}, {1000, 600});
     under.part.setPreserveAspect(false);
     // With a faint outline the middle is one colour and filled, with a wide one it holds outline and body
-    // and the whole shape blends: either way the kept shape lands as drawn.
+    // and the whole shape blends: either way the kept shape lands as drawn. A filled middle is not kept,
+    // only the rim around it.
     struct Case {
         float outlineWidth;
         Color outlineColor;
+        bool rimOnly;
     };
-    for (const Case& shape : {Case{2.0f, {255, 255, 255, 60}}, Case{20.0f, {250, 200, 40, 255}}}) {
+    for (const Case& shape :
+         {Case{2.0f, {255, 255, 255, 60}, true}, Case{20.0f, {250, 200, 40, 255}, false}}) {
         auto panel = UiFactory::panel(*canvas, "Panel", {22, 29, 46, 255}, 36.0f);
         panel.rect.place(Anchor::kTopLeft, {100, -100}, {700, 400});
         panel.part.style().outlineWidth = shape.outlineWidth;
         panel.part.style().outlineColor = shape.outlineColor;
         const SdlSurface drawn = (draw(), engine.renderer().readPixels());
         const std::size_t keptBefore = ui().keptShapes();
+        const std::size_t pixelsBefore = ui().keptShapePixels();
         draw();
         const SdlSurface copied = (draw(), engine.renderer().readPixels());
         EXPECT_EQ(ui().keptShapes(), keptBefore + 1) << shape.outlineWidth;
+        const std::size_t panelPixels = 700 * 400;
+        const std::size_t keptPixels = ui().keptShapePixels() - pixelsBefore;
+        if (shape.rimOnly)
+            EXPECT_LT(keptPixels, panelPixels / 2);
+        else
+            EXPECT_GT(keptPixels, panelPixels);
         // The panel spans 100..800 × 100..500 pixels. Its middle lands exactly as drawn; its shadow and soft
         // edge, blended into a clear texture and blended again, within a few levels.
         EXPECT_EQ(mostApart(drawn, copied, {140, 140, 620, 320}), 0) << shape.outlineWidth;
