@@ -177,6 +177,7 @@ bool Renderer::remeasureHeadless(ScreenSize size) {
 
 void Renderer::beginFrame() {
     textures_->beginFrame();
+    textures_->followScreen(size_.width, size_.height);
     latest_.restart(size_.width, size_.height);
     if (world_.activeCamera()) return;
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);

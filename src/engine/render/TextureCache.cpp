@@ -44,7 +44,11 @@ void tintForDraw(const Texture& texture, Color color) {
 
 TextureCache::TextureCache(SDL_Renderer* renderer, ArtManifest manifest, DebugLog& log,
                            std::int64_t shownPixelBudget)
-    : renderer_(renderer), manifest_(std::move(manifest)), log_(log), shownPixelBudget_(shownPixelBudget) {}
+    : renderer_(renderer),
+      manifest_(std::move(manifest)),
+      log_(log),
+      budgetFollowsScreen_(shownPixelBudget <= 0),
+      shownPixelBudget_(budgetFollowsScreen_ ? kShownScreens * 1280 * 720 : shownPixelBudget) {}
 
 TextureCache::~TextureCache() = default;
 
@@ -100,12 +104,14 @@ TextureHandle TextureCache::sprite(std::string_view name, PixelSize shown) {
         // The first sight of a picture is rasterised at once, at the size it is shown.
     }
     if (wanted != wanted_.end()) wanted_.erase(wanted);
+    const std::int64_t pixels = static_cast<std::int64_t>(shown.width) * shown.height;
+    keepWithinBudget(pixels);
     // A size that cannot be rasterised keeps the manifest raster, so it is not tried again every frame.
     TextureHandle texture = rasterise(*entry, shown);
     if (!texture) texture = sprite(name);
     rasters_.emplace(RasterKey{file, shown.width, shown.height}, Raster{texture, true, frame_});
-    shownPixels_ += static_cast<std::int64_t>(shown.width) * shown.height;
-    keepWithinBudget();
+    shownPixels_ += pixels;
+    resized_.push_back({file, shown.width, shown.height});
     return texture;
 }
 
@@ -132,6 +138,9 @@ PixelSize TextureCache::nativeSize(std::string_view name) const {
 
 void TextureCache::beginFrame() {
     ++frame_;
+    // By now whoever drew a picture at its old size holds the new one.
+    for (const RasterKey& made : resized_) dropOtherSizes(made.file, {made.width, made.height});
+    resized_.clear();
     takeLargeArt();
     std::erase_if(wanted_, [this](const Wanted& candidate) { return candidate.frame + 1 < frame_; });
 }
@@ -141,15 +150,40 @@ std::size_t TextureCache::shownRasterCount() const {
                                                   [](const auto& raster) { return raster.second.shown; }));
 }
 
-void TextureCache::keepWithinBudget() {
-    while (shownPixels_ > shownPixelBudget_) {
+void TextureCache::followScreen(int width, int height) {
+    if (budgetFollowsScreen_ && width > 0 && height > 0)
+        shownPixelBudget_ = kShownScreens * static_cast<std::int64_t>(width) * height;
+}
+
+bool TextureCache::idle(const Raster& raster) const {
+    // A raster a sprite still holds is drawn whether or not it was asked for lately; letting it go would
+    // free nothing.
+    return raster.shown && raster.lastUsed < frame_ && raster.texture.use_count() == 1;
+}
+
+bool TextureCache::unused(const Raster& raster) const { return idle(raster) && raster.lastUsed + 1 < frame_; }
+
+void TextureCache::dropOtherSizes(std::string_view file, PixelSize kept) {
+    for (auto it = rasters_.begin(); it != rasters_.end();) {
+        const bool other = it->first.width != kept.width || it->first.height != kept.height;
+        if (it->first.file != file || !other || !unused(it->second)) {
+            ++it;
+            continue;
+        }
+        shownPixels_ -= static_cast<std::int64_t>(it->first.width) * it->first.height;
+        it = rasters_.erase(it);
+    }
+}
+
+void TextureCache::keepWithinBudget(std::int64_t incoming) {
+    while (shownPixels_ + incoming > shownPixelBudget_) {
         auto oldest = rasters_.end();
         for (auto it = rasters_.begin(); it != rasters_.end(); ++it) {
-            if (it->second.shown && it->second.lastUsed < frame_ &&
+            if (idle(it->second) &&
                 (oldest == rasters_.end() || it->second.lastUsed < oldest->second.lastUsed))
                 oldest = it;
         }
-        if (oldest == rasters_.end()) return;  // everything left is drawn this very frame
+        if (oldest == rasters_.end()) return;  // everything left is drawn or held
         shownPixels_ -= static_cast<std::int64_t>(oldest->first.width) * oldest->first.height;
         rasters_.erase(oldest);
     }

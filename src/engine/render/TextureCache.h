@@ -36,22 +36,25 @@ enum class LargeArt {
 /// An SVG sprite is rasterised at the size it is first shown at (or at its manifest size when asked for
 /// that), and again at each other size it is shown at once that size has been asked for in two frames
 /// running; a size that changes every frame, as in a tween, is drawn scaled from the nearest raster there is.
-/// Rasters at shown sizes are kept within a pixel budget, the least recently drawn going first, so a window
-/// dragged through many sizes does not grow memory.
+/// Rasters at shown sizes are kept within a pixel budget, the least recently drawn going first, room being
+/// made before a raster is, so that a window dragged through many sizes, or a screen left for another,
+/// does not hold what is no longer drawn. A picture made at a new size lets go, a frame later, of its other
+/// sizes that no sprite holds and that were not asked for in the last two frames.
 class TextureCache {
   public:
     static constexpr int kFallbackSize = 64;
-    /// Pixels of rasters at shown sizes kept at most (4 bytes each).
-    static constexpr std::int64_t kShownPixelBudget = 24 * 1024 * 1024;
+    /// Rasters at shown sizes kept at most, in screens of pixels (4 bytes each): what one screen draws,
+    /// its backdrop bigger than the screen included, and room for what the next one brings.
+    static constexpr std::int64_t kShownScreens = 3;
     static constexpr int kMaxShownSide = 8192;
     /// Pictures of this many pixels or more are the ones LargeArt applies to.
     static constexpr std::int64_t kLargePixels = 512 * 512;
     /// A large picture being made is shown meanwhile from a raster this many times smaller each way.
     static constexpr int kStandInDivisor = 16;
 
-    /// `renderer` must outlive the cache.
+    /// `renderer` must outlive the cache. A `shownPixelBudget` of 0 follows the screen (`followScreen`).
     TextureCache(SDL_Renderer* renderer, ArtManifest manifest, DebugLog& log,
-                 std::int64_t shownPixelBudget = kShownPixelBudget);
+                 std::int64_t shownPixelBudget = 0);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -76,6 +79,8 @@ class TextureCache {
 
     /// Marks the start of a frame drawn.
     void beginFrame();
+    /// The screen's size, which sets the budget of rasters kept unless one was given.
+    void followScreen(int width, int height);
     /// Rasters kept at shown sizes and their pixels.
     std::size_t shownRasterCount() const;
     std::int64_t shownPixels() const { return shownPixels_; }
@@ -146,7 +151,14 @@ class TextureCache {
     TextureHandle makeFallback();
     /// The manifest raster of `name` if made, else the raster of `file` closest to `shown`, else nullptr.
     TextureHandle nearestRaster(std::string_view name, std::string_view file, PixelSize shown) const;
-    void keepWithinBudget();
+    /// Made for a shown size, not asked for in this frame and held by no one else: one that may go.
+    bool idle(const Raster& raster) const;
+    /// Idle, and not asked for in the frame before either.
+    bool unused(const Raster& raster) const;
+    /// Lets go of the least recently drawn idle rasters until `incoming` more pixels fit.
+    void keepWithinBudget(std::int64_t incoming);
+    /// Lets go of `file`'s unused rasters at other sizes than `kept`.
+    void dropOtherSizes(std::string_view file, PixelSize kept);
 
     SDL_Renderer* renderer_;
     ArtManifest manifest_;
@@ -157,11 +169,13 @@ class TextureCache {
     std::map<std::string, TextureHandle, std::less<>> pictures_;
     std::map<std::string, std::string, std::less<>> svgTexts_;  ///< by file
     std::vector<Wanted> wanted_;
+    std::vector<RasterKey> resized_;       ///< made at a new size in this frame
     std::shared_ptr<RasterCache> onDisk_;  ///< shared with the threads that store what they make
     LargeArt largeArt_ = LargeArt::AtOnce;
     std::vector<StandIn> standIns_;
-    std::unique_ptr<BackgroundRasters> background_;  ///< last: its threads are waited for first
+    std::unique_ptr<BackgroundRasters> background_;  ///< goes before the rest: its threads are waited for
     std::uint64_t frame_ = 1;
+    bool budgetFollowsScreen_;
     std::int64_t shownPixelBudget_;
     std::int64_t shownPixels_ = 0;
 };

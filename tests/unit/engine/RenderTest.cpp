@@ -261,20 +261,33 @@ TEST_F(RenderFixture, ASizeThatChangesEveryFrameIsRasterisedOnceAndKeptRastersSt
     }
     EXPECT_EQ(textures.shownRasterCount(), 1u);
 
+    // Made at a new size, a picture lets go of the sizes it is no longer drawn at.
     TextureHandle last;
     for (int side = 40; side < 48; ++side) {
         for (int frame = 0; frame < 2; ++frame) {
             textures.beginFrame();
             last = textures.sprite("framed", {side, side});
         }
-        EXPECT_LE(textures.shownPixels(), 3 * 40 * 40) << side;
     }
     EXPECT_EQ(last->width, 47);
-    EXPECT_EQ(textures.shownRasterCount(), 2u);  // the least recently drawn went first
+    last.reset();  // as a sprite renderer lets go when it is gone
     textures.beginFrame();
-    EXPECT_EQ(textures.sprite("framed", {47, 47}), last);
-    // Letting the sprite go drops every raster of its file.
-    textures.release("framed");
+    EXPECT_EQ(textures.shownRasterCount(), 1u);
+
+    // Room is made before a raster is, the least recently drawn going first.
+    textures.beginFrame();
+    const TextureHandle red = textures.sprite("red", {40, 40});
+    EXPECT_EQ(textures.shownRasterCount(), 2u);
+    textures.beginFrame();
+    textures.sprite("blue", {40, 40});
+    EXPECT_EQ(textures.shownRasterCount(), 2u);
+    EXPECT_LE(textures.shownPixels(), 3 * 40 * 40);
+    textures.beginFrame();
+    EXPECT_EQ(textures.sprite("red", {40, 40}), red);
+    EXPECT_EQ(textures.shownRasterCount(), 2u);
+    // Letting a sprite go drops every raster of its file.
+    textures.release("red");
+    textures.release("blue");
     EXPECT_EQ(textures.shownRasterCount(), 0u);
     EXPECT_EQ(textures.shownPixels(), 0);
 }
