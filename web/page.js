@@ -198,9 +198,6 @@
     canvas,
     arguments: [
       "--data-dir", dataDir,
-      // WebGL, even where the browser draws it on the processor: SDL's software renderer in this build was
-      // seen to overwrite freed memory now and then, which later broke the program's heap.
-      "--set", "window.renderer=accelerated",
       "--set", "server.game_api=" + api + "/game/api/",
       "--set", "server.web_api=" + api + "/web/api/",
       "--set", "server.web_root=" + api + "/",

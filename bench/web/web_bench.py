@@ -3,10 +3,14 @@
 - time from navigation to the first drawn frame, against a bare SDL page built the same way, taking turns
   in one run;
 - processor time per drawn frame of a practice game at 1280 x 720, against the desktop game (KEEPUP_GAME)
-  in a window of its own X server doing the same steps at the same size, taking turns in one run. The
-  browser's figure is the processor time of all its processes (page, GPU, browser), as the desktop's is
-  of its one process, with the page's own thread beside it; a frame counts as drawn when the game drew
-  and showed it (one whose picture is unchanged is neither).
+  in a window of its own X server doing the same steps at the same size, taking turns in one run; a frame
+  counts as drawn when the game drew and showed it (one whose picture is unchanged is neither).
+  The goal is judged by the page's process (the renderer: the page's thread with the compositor and raster
+  threads beside it) against the desktop game's one process: each is the program drawing its frames and
+  handing them over. What then puts them on the screen is left out of both: the X server for the
+  desktop, Chromium's GPU and browser processes for the page. Those are counted too, in the figure of all
+  Chromium's processes, with the bare SDL page's cost per frame beside it (a canvas of the same size
+  shown every frame): what the browser spends whatever the page draws.
 Usage: web_bench.py [ROUNDS] (the environment as for the browser tests). Goals: a first visit of at most
 8 MB, a first frame and a drawn frame each at most twice the bare page's and the desktop's."""
 
@@ -16,6 +20,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "browser"))
 
@@ -121,9 +126,40 @@ def descendants(root):
     return found
 
 
+def page_processes(processes):
+    """The page's own processes (Chromium's renderers) among `processes`."""
+    found = []
+    for pid in processes:
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as line:
+                if b"--type=renderer" in line.read():
+                    found.append(pid)
+        except OSError:
+            pass
+    return found
+
+
+class ProcessorSpan:
+    """Since its start: processor seconds of all the browser's processes and of the page's, and seconds the
+    page's own thread was busy."""
+
+    def __init__(self, page):
+        self.page = page
+        self.all = descendants(page.browser.service.process.pid)
+        self.renderers = page_processes(self.all)
+        page.browser.execute_cdp_cmd("Performance.enable", {})
+        self.start = self.now()
+
+    def now(self):
+        return processor_seconds(self.all), processor_seconds(self.renderers), page_busy_seconds(self.page)
+
+    def spent(self):
+        return [end - start for end, start in zip(self.now(), self.start)]
+
+
 def browser_frame(server, account):
-    """Processor milliseconds, drawn frames a second and milliseconds of the page's own thread, per drawn
-    game frame of the page, and the share of a core all its processes took."""
+    """Per drawn game frame of the page, processor milliseconds of all the browser's processes, of the
+    page's process and of the page's own thread; drawn frames a second; the share of a core all took."""
     page = PhonePage(server, "?driven", SCREEN)
     try:
         canvas = page.browser.execute_script("const c = document.querySelector('canvas'); return [c.width, c.height];")
@@ -133,13 +169,32 @@ def browser_frame(server, account):
         practice_game_steps(page.drive)
         # Only the frames the game drew and showed count: one whose picture is unchanged is neither.
         presented = "return Module._keepup_presented_frames();"
-        processes = descendants(page.browser.service.process.pid)
-        page.browser.execute_cdp_cmd("Performance.enable", {})
-        cpu, busy, shown = processor_seconds(processes), page_busy_seconds(page), page.browser.execute_script(presented)
+        span, shown = ProcessorSpan(page), page.browser.execute_script(presented)
         answer = page.ok({"cmd": "step", "seconds": MEASURED_SECONDS, "paced": True})
-        cpu, busy = processor_seconds(processes) - cpu, page_busy_seconds(page) - busy
+        everything, renderer, thread = span.spent()
         drawn = max(page.browser.execute_script(presented) - shown, 1)
-        return 1000 * cpu / drawn, drawn / answer["wall_seconds"], 1000 * busy / drawn, cpu / answer["wall_seconds"]
+        return (1000 * everything / drawn, 1000 * renderer / drawn, 1000 * thread / drawn,
+                drawn / answer["wall_seconds"], everything / answer["wall_seconds"])
+    finally:
+        page.close()
+
+
+def bare_frame(server):
+    """The same figures for the bare SDL page, which clears and shows its whole canvas every frame."""
+    page = PhonePage(server, None, SCREEN)
+    try:
+        page.browser.get(server.origin + "/play/bare.html")
+        page.browser.execute_async_script(FIRST_FRAME)
+        # Its main loop draws and shows a frame at every frame of the browser's, which these count.
+        page.browser.execute_script(
+            "window.framesSeen = 0; const seen = () => { ++window.framesSeen; requestAnimationFrame(seen); }; seen();")
+        span, began = ProcessorSpan(page), time.monotonic()
+        time.sleep(MEASURED_SECONDS)
+        everything, renderer, thread = span.spent()
+        wall = time.monotonic() - began
+        drawn = max(page.browser.execute_script("return window.framesSeen;"), 1)
+        return (1000 * everything / drawn, 1000 * renderer / drawn, 1000 * thread / drawn, drawn / wall,
+                everything / wall)
     finally:
         page.close()
 
@@ -221,24 +276,31 @@ def main(rounds):
         print("  first frame: %.2fx the bare page's (goal: at most 2x)" % ratio)
         display = VirtualDisplay()
         try:
-            browser, desktop = [], []
+            browser, bare_page, desktop = [], [], []
             for turn in range(rounds):
                 browser.append(browser_frame(server, "browser%d" % turn))
+                bare_page.append(bare_frame(server))
                 desktop.append(desktop_frame(server, display, "desktop%d" % turn))
         finally:
             display.close()
-        browser_ms = statistics.median(figures[0] for figures in browser)
-        page_ms = statistics.median(figures[2] for figures in browser)
-        desktop_ms = statistics.median(figures[0] for figures in desktop)
-        print("drawn game frame at %dx%d, practice game in play (processor milliseconds per drawn frame, "
+
+        def median(figures, index):
+            return statistics.median(turn[index] for turn in figures)
+
+        print("drawn frame at %dx%d (processor milliseconds per drawn frame; the page's thread: milliseconds busy; "
               "medians of %d):" % (SCREEN["width"], SCREEN["height"], rounds))
-        print("  browser, all Chromium processes (page, GPU, browser) %6.2f, %.0f drawn a second, %.0f %% of a core"
-              % (browser_ms, statistics.median(f[1] for f in browser), 100 * statistics.median(f[3] for f in browser)))
-        print("  browser, the page's own thread                       %6.2f" % page_ms)
-        print("  desktop keepup, its one process                      %6.2f, %.0f drawn a second, %.0f %% of a core"
-              % (desktop_ms, statistics.median(f[1] for f in desktop), 100 * statistics.median(f[2] for f in desktop)))
-        print("  all Chromium %.2fx the desktop's (goal: at most 2x); the page's thread alone %.2fx"
-              % (browser_ms / desktop_ms, page_ms / desktop_ms))
+        print("  %-38s %8s %8s %8s %8s %8s" % ("", "all", "page's", "page's", "drawn", "% of a"))
+        print("  %-38s %8s %8s %8s %8s %8s" % ("", "Chromium", "process", "thread", "a second", "core"))
+        for name, figures in (("game in the browser, practice in play", browser), ("bare SDL page", bare_page)):
+            print("  %-38s %8.2f %8.2f %8.2f %8.0f %8.0f" % (name, median(figures, 0), median(figures, 1),
+                                                            median(figures, 2), median(figures, 3),
+                                                            100 * median(figures, 4)))
+        desktop_ms = median(desktop, 0)
+        print("  %-38s %8.2f %8s %8s %8.0f %8.0f" % ("desktop keepup, its one process", desktop_ms, "", "",
+                                                    median(desktop, 1), 100 * median(desktop, 2)))
+        print("  the page's process %.2fx the desktop's process (the goal: at most 2x); all Chromium %.2fx, "
+              "the page's thread alone %.2fx" % (median(browser, 1) / desktop_ms, median(browser, 0) / desktop_ms,
+                                                 median(browser, 2) / desktop_ms))
     finally:
         server.close()
 

@@ -1,34 +1,32 @@
 #include "engine/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <new>
 #include <stdexcept>
+
+#include "engine/CurlLibrary.h"
 
 namespace engine {
 
 namespace {
 
-void startCurlOnce() {
-    struct CurlGlobal {
-        CurlGlobal() {
-            if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-                throw std::runtime_error("libcurl could not be initialised");
-        }
-        ~CurlGlobal() { curl_global_cleanup(); }
-    };
-    static const CurlGlobal global;
-}
-
-bool resolvesNamesAsynchronously() {
-    return (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_ASYNCHDNS) != 0;
+/// libcurl, loaded on a thread of its own from the first request on, so that no frame waits for it.
+const std::shared_future<void>& curlLoaded() {
+    static const std::shared_future<void> loaded =
+        std::async(std::launch::async, [] {
+            if (!(curl().version_info(CURLVERSION_NOW)->features & CURL_VERSION_ASYNCHDNS))
+                throw std::runtime_error(
+                    "libcurl resolves host names synchronously; a lookup would stall frames");
+        }).share();
+    return loaded;
 }
 
 CurlList headerList(const HttpFields& headers, bool withBody) {
     CurlList list;
     auto append = [&list](const std::string& line) {
-        curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+        curl_slist* longer = curl().slist_append(list.get(), line.c_str());
         if (!longer) throw std::bad_alloc();
         static_cast<void>(list.release());  // `longer` now owns the old entries
         list.reset(longer);
@@ -44,83 +42,112 @@ CurlList headerList(const HttpFields& headers, bool withBody) {
 
 }  // namespace
 
-HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options)) {
-    startCurlOnce();
-    if (!resolvesNamesAsynchronously())
-        throw std::runtime_error("libcurl resolves host names synchronously; a lookup would stall frames");
-    multi_.reset(curl_multi_init());
-    if (!multi_) throw std::runtime_error("libcurl could not create a multi handle");
-}
+HttpClient::HttpClient(HttpClientOptions options) : options_(std::move(options)) {}
 
 std::unique_ptr<HttpRequest> HttpClient::start(const HttpRequestSpec& spec, const std::string* formBody) {
-    const std::string& url = spec.url;
-    const HttpFields& headers = spec.headers;
-    const std::size_t maxAnswerBytes = answerLimit(spec);
-    std::unique_ptr<HttpRequest> request(new HttpRequest(maxAnswerBytes));
+    std::unique_ptr<HttpRequest> request(new HttpRequest(answerLimit(spec)));
     if (refusedBeforeSending(*request, spec)) return request;
-    request->easy_.reset(curl_easy_init());
-    if (!request->easy_) throw std::bad_alloc();
-    CURL* easy = request->easy_.get();
-
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    request->origin_ = HttpRequest::originOf(url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, request.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, request->errorText_);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::receive);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, request.get());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpRequest::beforeSend);
-    curl_easy_setopt(easy, CURLOPT_PREREQDATA, request.get());
-
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options_.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options_.maxRedirects);
-    // Signals cannot interrupt the threaded resolver anyway, and they are no business of a library.
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxAnswerBytes));
-    if (options_.acceptCompression) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-
-    request->headers_ = headerList(headers, formBody != nullptr);
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, request->headers_.get());
-
-    if (formBody) {
-        // curl labels a POSTFIELDS body "application/x-www-form-urlencoded" unless a header says otherwise.
-        request->postBody_ = *formBody;
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request->postBody_.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request->postBody_.c_str());
-    } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    }
-
-    if (const CURLMcode code = curl_multi_add_handle(multi_.get(), easy); code != CURLM_OK) {
-        request->fail(curl_multi_strerror(code));
+    if (formBody) request->postBody_ = *formBody;
+    if (!curlReady()) {
+        // It waits in the client until curl is loaded; the first poll after that sends it.
+        unsent_.push_back({request.get(), spec, formBody != nullptr});
+        request->client_ = this;
+        inFlight_.insert(request.get());
         return request;
     }
-    request->client_ = this;
-    inFlight_.insert(request.get());
+    send(*request, spec, formBody != nullptr);
     return request;
 }
 
+bool HttpClient::curlReady() {
+    return curlLoaded().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+void HttpClient::send(HttpRequest& request, const HttpRequestSpec& spec, bool withBody) {
+    try {
+        curlLoaded().get();
+    } catch (const std::exception& error) {
+        // Without curl no request can be sent: each fails as one the network refused.
+        request.fail(error.what());
+        return;
+    }
+    if (!multi_) {
+        multi_.reset(curl().multi_init());
+        if (!multi_) throw std::runtime_error("libcurl could not create a multi handle");
+    }
+    request.easy_.reset(curl().easy_init());
+    if (!request.easy_) throw std::bad_alloc();
+    CURL* easy = request.easy_.get();
+
+    curl().easy_setopt(easy, CURLOPT_URL, spec.url.c_str());
+    request.origin_ = HttpRequest::originOf(spec.url.c_str());
+    curl().easy_setopt(easy, CURLOPT_PRIVATE, &request);
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, request.errorText_);
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::receive);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, &request);
+    curl().easy_setopt(easy, CURLOPT_USERAGENT, options_.userAgent.c_str());
+    curl().easy_setopt(easy, CURLOPT_PREREQFUNCTION, &HttpRequest::beforeSend);
+    curl().easy_setopt(easy, CURLOPT_PREREQDATA, &request);
+
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options_.caFile.empty()) curl().easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl().easy_setopt(easy, CURLOPT_MAXREDIRS, options_.maxRedirects);
+    // Signals cannot interrupt the threaded resolver anyway, and they are no business of a library.
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
+    curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, options_.totalTimeoutMs);
+    curl().easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(answerLimit(spec)));
+    if (options_.acceptCompression) curl().easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+
+    request.headers_ = headerList(spec.headers, withBody);
+    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, request.headers_.get());
+
+    if (withBody) {
+        // curl labels a POSTFIELDS body "application/x-www-form-urlencoded" unless a header says otherwise.
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                           static_cast<curl_off_t>(request.postBody_.size()));
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDS, request.postBody_.c_str());
+    } else {
+        curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+
+    if (const CURLMcode code = curl().multi_add_handle(multi_.get(), easy); code != CURLM_OK) {
+        request.fail(curl().multi_strerror(code));
+        return;
+    }
+    request.client_ = this;
+    inFlight_.insert(&request);
+}
+
+void HttpClient::sendWaiting() {
+    if (unsent_.empty() || !curlReady()) return;
+    std::vector<Unsent> waiting;
+    waiting.swap(unsent_);
+    for (const Unsent& unsent : waiting) {
+        inFlight_.erase(unsent.request);
+        unsent.request->client_ = nullptr;
+        send(*unsent.request, unsent.spec, unsent.withBody);
+    }
+}
+
 void HttpClient::poll() {
-    if (inFlight_.empty()) return;
+    sendWaiting();
+    if (inFlight_.size() == unsent_.size()) return;  // nothing is with curl
     int running = 0;
-    if (const CURLMcode code = curl_multi_perform(multi_.get(), &running); code != CURLM_OK) {
+    if (const CURLMcode code = curl().multi_perform(multi_.get(), &running); code != CURLM_OK) {
         // The multi handle itself is broken: nothing in flight can finish any more.
-        failAll(curl_multi_strerror(code));
+        failAll(curl().multi_strerror(code));
         return;
     }
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+    while (CURLMsg* message = curl().multi_info_read(multi_.get(), &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         HttpRequest* request = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
+        curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &request);
         const CURLcode code = message->data.result;
         detach(*request);
         request->finish(code);
@@ -128,7 +155,10 @@ void HttpClient::poll() {
 }
 
 void HttpClient::detach(HttpRequest& request) {
-    curl_multi_remove_handle(multi_.get(), request.easy_.get());
+    if (request.easy_)
+        curl().multi_remove_handle(multi_.get(), request.easy_.get());
+    else
+        std::erase_if(unsent_, [&](const Unsent& unsent) { return unsent.request == &request; });
     inFlight_.erase(&request);
     request.client_ = nullptr;
 }

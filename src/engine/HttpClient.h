@@ -51,10 +51,12 @@ struct HttpClientOptions {
 /// per frame on the main thread, advances all of them without ever waiting. Use from one thread only.
 /// Requests may outlive their client: those still in flight when it is destroyed end with the network
 /// error "client closed".
+///
+/// curl itself is loaded on a thread of its own when the first request is made, which meanwhile waits in
+/// the client (in flight) and is sent by the first poll after. Where curl cannot be loaded, or resolves
+/// names synchronously (a lookup would then stall a frame), every request ends with that network error.
 class HttpClient {
   public:
-    /// Throws std::runtime_error when curl cannot start or resolves names synchronously (a lookup would
-    /// then stall a frame).
     explicit HttpClient(HttpClientOptions options = {});
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -86,6 +88,19 @@ class HttpClient {
     friend class HttpRequest;
 
     std::unique_ptr<HttpRequest> start(const HttpRequestSpec& spec, const std::string* formBody);
+#ifndef __EMSCRIPTEN__
+    /// A request made before curl was loaded.
+    struct Unsent {
+        HttpRequest* request;
+        HttpRequestSpec spec;
+        bool withBody;  ///< its body waits in the request
+    };
+    static bool curlReady();
+    /// Hands `request` (not in flight) to curl; it is in flight after, unless it failed at once.
+    void send(HttpRequest& request, const HttpRequestSpec& spec, bool withBody);
+    /// Sends the requests made before curl was loaded, once it is.
+    void sendWaiting();
+#endif
     /// The longest answer `spec` accepts: its own limit, never above the client's.
     std::size_t answerLimit(const HttpRequestSpec& spec) const {
         return spec.maxAnswerBytes == 0 ? options_.maxBodyBytes
@@ -101,7 +116,8 @@ class HttpClient {
 
     HttpClientOptions options_;
 #ifndef __EMSCRIPTEN__
-    CurlMulti multi_;
+    CurlMulti multi_;  ///< made with the first request sent
+    std::vector<Unsent> unsent_;
 #endif
     std::unordered_set<HttpRequest*> inFlight_;
     bool networkReachable_ = true;

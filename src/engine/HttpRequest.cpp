@@ -1,13 +1,12 @@
 #include "engine/HttpRequest.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <memory>
 #include <new>
 
+#include "engine/CurlLibrary.h"
 #include "engine/HttpClient.h"
 
 namespace engine {
@@ -16,17 +15,17 @@ namespace {
 
 std::string urlPart(CURLU* url, CURLUPart part, unsigned int flags) {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK) return {};
+    if (curl().url_get(url, part, &text, flags) != CURLUE_OK) return {};
     std::string result(text);
-    curl_free(text);
+    curl().free(text);
     return result;
 }
 
 }  // namespace
 
 std::string HttpRequest::originOf(const char* url) {
-    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl_url(), curl_url_cleanup);
-    if (!parsed || !url || curl_url_set(parsed.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return {};
+    std::unique_ptr<CURLU, void (*)(CURLU*)> parsed(curl().url(), curl().url_cleanup);
+    if (!parsed || !url || curl().url_set(parsed.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return {};
     std::string host = urlPart(parsed.get(), CURLUPART_HOST, 0);
     std::transform(host.begin(), host.end(), host.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -55,7 +54,7 @@ std::size_t HttpRequest::receive(char* data, std::size_t size, std::size_t count
 void HttpRequest::reserveAnnounced() {
     // One allocation up front spares copying a large answer over and over as it grows.
     curl_off_t announced = -1;
-    curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    curl().easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     if (announced > 0 && static_cast<std::uint64_t>(announced) <= maxBodyBytes_)
         received_.reserve(static_cast<std::size_t>(announced));
 }
@@ -65,12 +64,12 @@ int HttpRequest::beforeSend(void* self, char*, char*, int, int) {
     // Each redirect followed is a new request of its own; anything beyond them is curl sending the
     // same request again after its connection died, which could make the server do the work twice.
     long redirects = 0;
-    curl_easy_getinfo(request.easy_.get(), CURLINFO_REDIRECT_COUNT, &redirects);
+    curl().easy_getinfo(request.easy_.get(), CURLINFO_REDIRECT_COUNT, &redirects);
     if (redirects > 0) {
         // A redirect elsewhere would hand the form, the token and the answer's authority to another
         // server; only the address the request was made to may answer it.
         const char* target = nullptr;
-        curl_easy_getinfo(request.easy_.get(), CURLINFO_EFFECTIVE_URL, &target);
+        curl().easy_getinfo(request.easy_.get(), CURLINFO_EFFECTIVE_URL, &target);
         if (originOf(target) != request.origin_) {
             request.redirectRefused_ = true;
             return CURL_PREREQFUNC_ABORT;
@@ -89,8 +88,8 @@ void HttpRequest::finish(int curlCode) {
     if (tooLarge_ || code == CURLE_FILESIZE_EXCEEDED) return fail("response too large");
     if (redirectRefused_) return fail("redirect to another address refused");
     if (resendRefused_) return fail("connection lost before the answer");
-    if (code != CURLE_OK) return fail(errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(code));
-    curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &result_.status);
+    if (code != CURLE_OK) return fail(errorText_[0] != '\0' ? errorText_ : curl().easy_strerror(code));
+    curl().easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &result_.status);
     // A redirect left standing (no usable address to follow) is not the answer that was asked for.
     if (result_.status >= 300 && result_.status < 400) return fail("redirect not followed");
     result_.body = std::move(received_);

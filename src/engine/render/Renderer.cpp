@@ -193,15 +193,16 @@ bool Renderer::present() {
         latest_.replayPending(renderer_.get(), &*changed);
     else
         drawPending();
+    const SDL_Rect area = changed ? SDL_Rect{static_cast<int>(changed->x), static_cast<int>(changed->y),
+                                             static_cast<int>(changed->w), static_cast<int>(changed->h)}
+                                  : SDL_Rect{};
     // A browser's window drawn in software goes to its canvas from the program's memory.
     const bool onCanvas = followsScreenPixels_ && SDL_RenderFlush(renderer_.get()) == 0 &&
-                          window_screen::showSurface(window_.get());
+                          window_screen::showSurface(window_.get(), changed ? &area : nullptr);
     if (!onCanvas && changed && window_) {
         // The software renderer draws into the window's surface: the window system is handed the area
         // drawn, as a present would hand it the whole surface.
         SDL_RenderFlush(renderer_.get());
-        const SDL_Rect area{static_cast<int>(changed->x), static_cast<int>(changed->y),
-                            static_cast<int>(changed->w), static_cast<int>(changed->h)};
         if (area.w > 0 && area.h > 0) SDL_UpdateWindowSurfaceRects(window_.get(), &area, 1);
     } else if (!onCanvas) {
         SDL_RenderPresent(renderer_.get());

@@ -173,7 +173,7 @@ class TextureCache {
     std::shared_ptr<RasterCache> onDisk_;  ///< shared with the threads that store what they make
     LargeArt largeArt_ = LargeArt::AtOnce;
     std::vector<StandIn> standIns_;
-    std::unique_ptr<BackgroundRasters> background_;  ///< last: its threads are waited for first
+    std::unique_ptr<BackgroundRasters> background_;  ///< goes before the rest: its threads are waited for
     std::uint64_t frame_ = 1;
     bool budgetFollowsScreen_;
     std::int64_t shownPixelBudget_;

@@ -25,6 +25,6 @@ bool surfaceInPagePixels() { return false; }
 
 void followScreenPixels(SDL_Window*) {}
 
-bool showSurface(SDL_Window*) { return false; }
+bool showSurface(SDL_Window*, const SDL_Rect*) { return false; }
 
 }  // namespace engine::window_screen

@@ -2,6 +2,7 @@
 
 #include <string>
 
+struct SDL_Rect;
 struct SDL_Window;
 
 namespace engine {
@@ -21,8 +22,9 @@ bool surfaceInPagePixels();
 /// Sizes `window`, drawn in software, in the screen's pixels over the page's size; nothing elsewhere.
 void followScreenPixels(SDL_Window* window);
 
-/// Shows the picture of `window`, drawn in software, on its screen; false where SDL's own present does.
-bool showSurface(SDL_Window* window);
+/// Shows the picture of `window`, drawn in software, on its screen: only `area` of it changed since the
+/// picture shown before (nullptr: all of it may have); false where SDL's own present does.
+bool showSurface(SDL_Window* window, const SDL_Rect* area);
 
 }  // namespace window_screen
 }  // namespace engine

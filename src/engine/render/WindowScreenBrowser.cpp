@@ -52,23 +52,27 @@ void followScreenPixels(SDL_Window* window) {
     if (shownWidth != width || shownHeight != height) SDL_SetWindowSize(window, width, height);
 }
 
-bool showSurface(SDL_Window* window) {
+bool showSurface(SDL_Window* window, const SDL_Rect* area) {
     // SDL's own way copies the picture into a second one in script before handing it over; the
-    // canvas takes it from the program's memory as it is instead.
+    // canvas takes it from the program's memory as it is instead, and only where it changed.
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) return true;
-    // The surface leaves its fourth byte unset, which the canvas would take for transparency. Two pixels
-    // at a time: a 32-bit surface's rows are packed and its pixels aligned for it.
-    auto* pair = static_cast<std::uint64_t*>(surface->pixels);
-    const std::size_t pixels = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h);
-    for (auto* const end = pair + pixels / 2; pair != end; ++pair) *pair |= 0xFF000000FF000000ULL;
-    if (pixels % 2 != 0) *reinterpret_cast<std::uint32_t*>(pair) |= 0xFF000000U;
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    SDL_Rect shown = whole;
+    if (area && !SDL_IntersectRect(area, &whole, &shown)) return true;
+    // The surface leaves its fourth byte unset, which the canvas would take for transparency.
+    auto* row =
+        static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(shown.y) * surface->pitch;
+    for (int y = 0; y < shown.h; ++y, row += surface->pitch) {
+        auto* pixel = reinterpret_cast<std::uint32_t*>(row) + shown.x;
+        for (auto* const end = pixel + shown.w; pixel != end; ++pixel) *pixel |= 0xFF000000U;
+    }
     EM_ASM(
         {
             const pixels = new Uint8ClampedArray(HEAPU8.buffer, $0, $1 * $2 * 4);
-            Module.canvas.getContext("2d").putImageData(new ImageData(pixels, $1, $2), 0, 0);
+            Module.canvas.getContext("2d").putImageData(new ImageData(pixels, $1, $2), 0, 0, $3, $4, $5, $6);
         },
-        surface->pixels, surface->w, surface->h);
+        surface->pixels, surface->w, surface->h, shown.x, shown.y, shown.w, shown.h);
     return true;
 }
 
