@@ -1,12 +1,14 @@
 // The bare SDL page the browser version's start-up is measured against: SDL's window and renderer at the
-// page's size, one frame cleared and shown, built with the same compiler, options and libraries. It picks
-// its renderer as the game does: SDL's software one where WebGL would be drawn on the processor, its
+// page's size, one frame cleared and shown, built with the same compiler, options and libraries. It draws
+// with the renderer its first argument names as the game's page names it ("accelerated", "software"), or
+// picks as the game's "auto" does: SDL's software one where WebGL would be drawn on the processor, its
 // window then sized in the screen's pixels.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -34,11 +36,12 @@ void frame() {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     const int width = EM_ASM_INT({ return innerWidth; });
     const int height = EM_ASM_INT({ return innerHeight; });
-    const bool software = webGlOnProcessor() != 0;
+    const std::string_view asked = argc > 1 ? argv[1] : "auto";
+    const bool software = asked == "software" || (asked != "accelerated" && webGlOnProcessor() != 0);
     SDL_Window* window =
         SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                          SDL_WINDOW_RESIZABLE | (software ? 0 : SDL_WINDOW_ALLOW_HIGHDPI));

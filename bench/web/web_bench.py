@@ -39,8 +39,10 @@ FIRST_FRAME = """
         const first = at("keepup-first-frame");
         if (first === null) return setTimeout(seen, 5);
         const files = performance.getEntriesByType("resource").filter((entry) => /[.](js|wasm|data)$/.test(entry.name));
+        const asked = ((window.Module && Module.arguments) || []).find((argument) => argument.startsWith("window.renderer="));
         done({"files in": Math.max(...files.map((entry) => entry.responseEnd)), "program running": at("keepup-main"),
-              "game set up": at("keepup-set-up"), "first frame": first});
+              "game set up": at("keepup-set-up"), "first frame": first,
+              "renderer": asked ? asked.split("=")[1] : "auto"});
     };
     seen();"""
 PHASES = ("files in", "program running", "game set up", "first frame")
@@ -265,9 +267,10 @@ def main(rounds):
         game, bare = [], []
         for _ in range(rounds):
             game.append(first_frame_ms(server, "/play/?noworker"))
-            bare.append(first_frame_ms(server, "/play/bare.html"))
-        print("navigation to first frame, phone screen %dx%d at %.1f (milliseconds from navigation, medians of %d):"
-              % (PHONE["width"], PHONE["height"], PHONE["pixelRatio"], rounds))
+            # The bare page draws with the renderer the game's page asks for, as its start-up includes it.
+            bare.append(first_frame_ms(server, "/play/bare.html?renderer=" + game[-1]["renderer"]))
+        print("navigation to first frame, phone screen %dx%d at %.1f, renderer %s (milliseconds from navigation, "
+              "medians of %d):" % (PHONE["width"], PHONE["height"], PHONE["pixelRatio"], game[0]["renderer"], rounds))
         for phase in PHASES:
             print("  %-16s game %6.0f   bare SDL page %6s" % (
                 phase, statistics.median(turn[phase] for turn in game),

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <iostream>
 #include <random>
@@ -88,13 +89,22 @@ GameApp::GameApp(const CommandLine& line) : line_(line), settings_(Settings::loa
                           : engine::rendererChoiceNamed(settings_.table.getString("window.renderer", "auto"))
                                 .value_or(engine::RendererChoice::Auto);
     engine.attachRenderer(engine::Renderer::openWindow(window, std::move(art), engine.log()));
+#ifdef __EMSCRIPTEN__
+    // The page rasterises a picture faster than it reads a kept raster back from IndexedDB, which it
+    // would do whole at every start, so rasters kept by an earlier version go. Its sound device is opened
+    // once the first frame is shown: the browser takes long to make one, and sound waits for the person's
+    // first gesture anyway.
+    std::error_code ignored;
+    std::filesystem::remove_all(settings_.dataDir / "rasters", ignored);
+#else
     // A restart then shows its first frame without rasterising the pictures again.
     engine.renderer().textures().keepRastersIn(settings_.dataDir / "rasters");
+    engine.audio().openDevice();
+#endif
     // The first start shows its first frame without waiting for the stadium to be rasterised; a driven
     // run takes it in its next frame, so that what it sees does not depend on how busy the machine is.
     engine.renderer().textures().makeLargeArt(line_.drive ? engine::LargeArt::NextFrame
                                                           : engine::LargeArt::WhenReady);
-    engine.audio().openDevice();
     OpenedStore opened = storeOpened.get();
     store_ = std::move(opened.store);
     const std::string& deviceId = opened.deviceId;

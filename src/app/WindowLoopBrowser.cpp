@@ -17,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/platform/DurableFiles.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/InputField.h"
@@ -181,6 +182,7 @@ int GameApp::runWindow() {
             page->shown = true;
             // Marks the first drawn frame for the page's start-up measurement.
             EM_ASM({ performance.mark("keepup-first-frame"); });
+            engine.audio().openDevice();
         }
         followTheGame();
     };

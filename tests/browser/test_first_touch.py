@@ -32,7 +32,9 @@ class FirstTouchInTheBrowser(PageTest):
 
     def assertScreen(self, expected, message=None):
         """The sound's state, whether the page is full screen, and what it asked for."""
-        seen = self.page.value_once("""{sound: Module.SDL2.audioContext.state, asked: window.asked,
+        # The sound device opens once the first frame is shown.
+        seen = self.page.value_once("""{sound: Module.SDL2 ? Module.SDL2.audioContext.state : "no device",
+                                        asked: window.asked,
                                         full: document.fullscreenElement === document.documentElement}""", expected)
         self.assertEqual(seen, expected, message)
 

@@ -35,6 +35,7 @@ AudioSystem::~AudioSystem() {
 bool AudioSystem::openDevice() {
     if (deviceTried_) return deviceOpen_;
     deviceTried_ = true;
+    const std::vector<WaitingLoop> waiting = std::exchange(waitingLoops_, {});
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.write(std::string("audio: no sound device (") + SDL_GetError() + "); sounds stay silent");
         return false;
@@ -56,6 +57,7 @@ bool AudioSystem::openDevice() {
     }
     deviceOpen_ = true;
     allocateMixerChannels();
+    for (const WaitingLoop& loop : waiting) start(loop.channel, loop.clip, true, loop.volume);
     SDL_PauseAudioDevice(device_, 0);
     return true;
 }
@@ -111,7 +113,11 @@ void AudioSystem::allocateMixerChannels() {
 }
 
 void AudioSystem::start(int channel, const ClipHandle& clip, bool loop, float volume) {
-    if (!deviceOpen_) return;
+    if (!deviceOpen_) {
+        std::erase_if(waitingLoops_, [&](const WaitingLoop& waiting) { return waiting.channel == channel; });
+        if (loop && !deviceTried_) waitingLoops_.push_back({channel, clip, volume});
+        return;
+    }
     const auto index = static_cast<std::size_t>(channel);
     // The sound it replaces is let go only once the lock is released, when the mixer no longer reads it.
     const ClipHandle previous = std::exchange(channelClips_.at(index), clip);
@@ -121,13 +127,21 @@ void AudioSystem::start(int channel, const ClipHandle& clip, bool loop, float vo
 }
 
 void AudioSystem::halt(int channel) {
-    if (!deviceOpen_) return;
+    if (!deviceOpen_) {
+        std::erase_if(waitingLoops_, [&](const WaitingLoop& waiting) { return waiting.channel == channel; });
+        return;
+    }
     const DeviceLock lock(device_);
     mixer_.halt(static_cast<std::size_t>(channel));
 }
 
 void AudioSystem::setVolume(int channel, float volume) {
-    if (!deviceOpen_) return;
+    if (!deviceOpen_) {
+        for (WaitingLoop& waiting : waitingLoops_) {
+            if (waiting.channel == channel) waiting.volume = volume;
+        }
+        return;
+    }
     const DeviceLock lock(device_);
     mixer_.setVolume(static_cast<std::size_t>(channel), volume);
 }

@@ -38,7 +38,8 @@ class AudioSystem {
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    /// Opens the default sound device. Without one, says so once in the log and stays silent.
+    /// Opens the default sound device. Without one, says so once in the log and stays silent. The loops
+    /// started before it was opened (a scene's music) start then; the one-shots are over by then.
     bool openDevice();
     bool deviceOpen() const { return deviceOpen_; }
     /// What `channel` plays now, as the device's thread sees it; silent without a device.
@@ -77,6 +78,13 @@ class AudioSystem {
     std::vector<bool> blocksInUse_;
     Mixer mixer_;
     std::vector<ClipHandle> channelClips_;  ///< keeps alive the samples each channel plays from
+    /// A loop started before the device was opened, at its volume.
+    struct WaitingLoop {
+        int channel;
+        ClipHandle clip;
+        float volume;
+    };
+    std::vector<WaitingLoop> waitingLoops_;
     std::vector<PlayedSound> journal_;
 };
 

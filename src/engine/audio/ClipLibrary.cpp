@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/audio/Sequencer.h"
-#include "engine/audio/Synthesizer.h"
 
 namespace engine {
 
@@ -132,7 +131,7 @@ const Recipes& recipes() {
 }
 
 ClipHandle makeClip(const std::string& name, const std::function<SoundRecipe()>& recipe) {
-    return std::make_shared<const AudioClip>(name, synthesise(recipe()));
+    return std::make_shared<const AudioClip>(name, recipe());
 }
 
 }  // namespace
@@ -173,7 +172,9 @@ void ClipLibrary::prepareInBackground(const std::vector<std::string>& names) {
     workers_.push_back(std::async(std::launch::async, [jobs = std::move(jobs)]() mutable {
         for (auto& [promise, recipe] : jobs) {
             try {
-                promise.set_value(makeClip(recipe->first, recipe->second));
+                ClipHandle clip = makeClip(recipe->first, recipe->second);
+                clip->samples();  // made here rather than when first played
+                promise.set_value(std::move(clip));
             } catch (...) {
                 promise.set_exception(std::current_exception());
             }

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-/// The game's sounds, each synthesised from its recipe the first time it is asked for and kept:
+/// The game's sounds, each made from its recipe the first time it is asked for and kept (its samples are
+/// synthesised when first played, or in the background when prepared):
 /// "click", "kick", "jump", "hit", "gameOver", "run" (footsteps, loops), "music" (a tune that loops),
 /// "coin", "countdown", "go", "ability".
 class ClipLibrary {

@@ -74,12 +74,16 @@ void addTone(const Tone& tone, std::uint32_t seed, std::vector<double>& mix) {
 
 }  // namespace
 
-std::vector<std::int16_t> synthesise(const SoundRecipe& recipe) {
+std::size_t sampleCount(const SoundRecipe& recipe) {
     double length = recipe.length;
     if (length <= 0.0) {
         for (const Tone& tone : recipe.tones) length = std::max(length, double(tone.start) + tone.duration);
     }
-    std::vector<double> mix(static_cast<std::size_t>(std::round(length * kRate)), 0.0);
+    return static_cast<std::size_t>(std::round(length * kRate));
+}
+
+std::vector<std::int16_t> synthesise(const SoundRecipe& recipe) {
+    std::vector<double> mix(sampleCount(recipe), 0.0);
     std::uint32_t seed = 0x9E3779B9u;
     for (const Tone& tone : recipe.tones) {
         addTone(tone, seed, mix);

@@ -232,8 +232,7 @@ std::size_t TextureCache::largeArtPending() const { return background_ ? backgro
 
 TextureHandle TextureCache::standInWhileMade(const std::filesystem::path& file, const std::string& svg,
                                              PixelSize size) {
-    if (!BackgroundRasters::kAvailable || largeArt_ == LargeArt::AtOnce ||
-        static_cast<std::int64_t>(size.width) * size.height < kLargePixels)
+    if (largeArt_ == LargeArt::AtOnce || static_cast<std::int64_t>(size.width) * size.height < kLargePixels)
         return nullptr;
     for (const StandIn& standIn : standIns_) {
         if (standIn.file == file.native() && standIn.size == size) return standIn.texture;

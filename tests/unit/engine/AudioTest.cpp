@@ -288,6 +288,31 @@ TEST(MixerTest, LoopsGoOnAcrossBuffersUntilHaltedAndPlayRestarts) {
     EXPECT_EQ(mixer.channels(), 5u) << "channels are never taken away";
 }
 
+TEST_F(AudioFixture, LoopsStartedBeforeTheDeviceOpensPlayOnceItDoesAtTheirVolumeAndOneShotsDoNot) {
+    AudioSource& music = source("music");
+    music.setClip(engine.audio().clip("music"));
+    music.setLoop(true);
+    music.play();
+    music.setVolume(0.5f);
+    AudioSource& stopped = source("stopped");
+    stopped.setClip(engine.audio().clip("run"));
+    stopped.setLoop(true);
+    stopped.play();
+    stopped.stop();
+    AudioSource& effects = source("effects");
+    effects.playOneShot(engine.audio().clip("kick"));
+    EXPECT_EQ(engine.audio().takePlayed().size(), 3u) << "started and reported without a device";
+
+    ASSERT_TRUE(engine.audio().openDevice());
+    const Mixer::Voice tune = engine.audio().voice(0);
+    EXPECT_EQ(tune.samples, engine.audio().clip("music")->samples().data());
+    EXPECT_TRUE(tune.loop);
+    EXPECT_FLOAT_EQ(tune.volume, 0.5f);
+    for (int channel = AudioSystem::kChannelsPerSource; channel < 3 * AudioSystem::kChannelsPerSource;
+         ++channel)
+        EXPECT_FALSE(engine.audio().voice(channel).samples) << "channel " << channel;
+}
+
 TEST_F(AudioFixture, WithADeviceEachSourcePlaysOnItsOwnMixerChannels) {
     ASSERT_TRUE(engine.audio().openDevice()) << "the dummy driver always opens";
     AudioSource& first = source("first");
