@@ -142,8 +142,8 @@ def page_processes(processes):
 
 
 class ProcessorSpan:
-    """Processor seconds from its start of all the browser's processes, of the page's and of the page's
-    own thread."""
+    """Since its start: processor seconds of all the browser's processes and of the page's, and seconds the
+    page's own thread was busy."""
 
     def __init__(self, page):
         self.page = page
@@ -187,14 +187,16 @@ def bare_frame(server):
     try:
         page.browser.get(server.origin + "/play/bare.html")
         page.browser.execute_async_script(FIRST_FRAME)
-        count = "window.framesSeen = 0; const seen = () => { ++window.framesSeen; requestAnimationFrame(seen); }; seen();"
-        page.browser.execute_script(count)
+        # Its main loop draws and shows a frame at every frame of the browser's, which these count.
+        page.browser.execute_script(
+            "window.framesSeen = 0; const seen = () => { ++window.framesSeen; requestAnimationFrame(seen); }; seen();")
         span, began = ProcessorSpan(page), time.monotonic()
         time.sleep(MEASURED_SECONDS)
         everything, renderer, thread = span.spent()
         wall = time.monotonic() - began
         drawn = max(page.browser.execute_script("return window.framesSeen;"), 1)
-        return 1000 * everything / drawn, 1000 * renderer / drawn, 1000 * thread / drawn, drawn / wall, everything / wall
+        return (1000 * everything / drawn, 1000 * renderer / drawn, 1000 * thread / drawn, drawn / wall,
+                everything / wall)
     finally:
         page.close()
 
@@ -288,8 +290,8 @@ def main(rounds):
         def median(figures, index):
             return statistics.median(turn[index] for turn in figures)
 
-        print("drawn frame at %dx%d (processor milliseconds per drawn frame, medians of %d):"
-              % (SCREEN["width"], SCREEN["height"], rounds))
+        print("drawn frame at %dx%d (processor milliseconds per drawn frame; the page's thread: milliseconds busy; "
+              "medians of %d):" % (SCREEN["width"], SCREEN["height"], rounds))
         print("  %-38s %8s %8s %8s %8s %8s" % ("", "all", "page's", "page's", "drawn", "% of a"))
         print("  %-38s %8s %8s %8s %8s %8s" % ("", "Chromium", "process", "thread", "a second", "core"))
         for name, figures in (("game in the browser, practice in play", browser), ("bare SDL page", bare_page)):

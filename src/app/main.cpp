@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -6,6 +8,11 @@
 #include "app/GameApp.h"
 
 int main(int argc, char** argv) {
+    // The threads that make sounds and pictures allocate for a while and are gone: in the one heap what
+    // they free serves the pictures made next, where arenas of their own would keep it resident; and a
+    // picture's pixels (megabytes) go back to the system as soon as they are freed.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     // Past a file size limit (ulimit -f) a write then fails with EFBIG, which the store reports as a
     // write the disk refused, instead of the signal ending the game.
     std::signal(SIGXFSZ, SIG_IGN);

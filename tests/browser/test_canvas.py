@@ -15,7 +15,7 @@ DIFFERENCE = """
     drawn.drawImage(picture, 0, 0);
     const canvas = document.getElementById("canvas");
     if (canvas.width !== picture.width || canvas.height !== picture.height) {
-        return done("canvas " + canvas.width + "x" + canvas.height + ", picture " + picture.width + "x" + picture.height);
+        return done(`canvas ${canvas.width}x${canvas.height}, picture ${picture.width}x${picture.height}`);
     }
     const want = drawn.getImageData(0, 0, picture.width, picture.height).data;
     const got = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;

@@ -164,7 +164,8 @@ TEST_F(AccountRequests, ASignUpThatIsDroppedOrTimesOutSaysThereIsNoActiveConnect
     EXPECT_TRUE(loading()) << "still waiting before 20 s";
     EXPECT_TRUE(runUntil([&] { return !loading(); }, 1.0f));
     EXPECT_EQ(info(), "No Active Internet Connection");
-    EXPECT_EQ(engine->http().inFlight(), 0u);
+    // The held sign-up is stopped; a request the home menu makes by itself may still be on its way.
+    EXPECT_TRUE(runUntil([&] { return engine->http().inFlight() == 0; }, 1.0f));
 }
 
 TEST_F(AccountRequests, NoRequestIsSentOfflineOrBeforeBothLoginFieldsWereTaken) {

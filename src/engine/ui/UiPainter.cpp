@@ -119,10 +119,17 @@ void straightenAlpha(SDL_Surface& surface) {
     }
 }
 
-/// The middle of a shape drawn into `surface` (its rect `rect` pixels inside a margin) where every pixel is
-/// opaque: inside the rounded corners or the ellipse, checked pixel by pixel; empty when it is not opaque.
-ShapeCache::Area opaqueCore(const SDL_Surface& surface, int margin, Vec2 rect, ImageShape shape,
-                            float cornerRadius) {
+/// Rows of a shape drawn at a time when it is kept: no picture of a whole screen-sized panel is held
+/// besides what is kept of it.
+constexpr int kKeptBandRows = 64;
+/// Rows drawn above and below a band and not used: a triangle cut by the band's edge is filled a little
+/// differently from one drawn whole.
+constexpr int kKeptBandOverlap = 16;
+
+/// Where the middle of a shape (its rect `rect` pixels inside a margin, in a picture `width` × `height`)
+/// may be opaque: inside the rounded corners or the ellipse and the soft edge; empty for a ring.
+ShapeCache::Area coreCandidate(int margin, Vec2 rect, ImageShape shape, float cornerRadius, int width,
+                               int height) {
     constexpr float kInscribed = 1.0f - 0.70710678f;  // what a quarter circle leaves of its square's side
     constexpr float kEdge = 2.0f;                     // the soft edge, and a pixel more for rounding
     const Vec2 inset = shape == ImageShape::Ellipse
@@ -132,55 +139,31 @@ ShapeCache::Area opaqueCore(const SDL_Surface& surface, int margin, Vec2 rect, I
     const int top = margin + static_cast<int>(std::ceil(inset.y));
     const int right = margin + static_cast<int>(std::floor(rect.x - inset.x));
     const int bottom = margin + static_cast<int>(std::floor(rect.y - inset.y));
-    if (shape == ImageShape::Ring || right <= left || bottom <= top || right > surface.w ||
-        bottom > surface.h)
+    if (shape == ImageShape::Ring || right <= left || bottom <= top || right > width || bottom > height)
         return {};
-    const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + top * surface.pitch;
-    for (int y = top; y < bottom; ++y, row += surface.pitch) {
-        const auto* pixels = reinterpret_cast<const Uint32*>(row);
-        for (int x = left; x < right; ++x) {
-            if (pixels[x] >> 24 != 0xFF) return {};
-        }
-    }
     return {left, top, right - left, bottom - top};
 }
 
-/// A texture of `first` and `second` of `pixels`, side by side or the first above the second.
-SdlTexture textureOfTwo(SDL_Renderer* renderer, const SDL_Surface& pixels, SDL_Rect first, SDL_Rect second,
-                        bool sideBySide) {
-    const int width = sideBySide ? first.w + second.w : std::max(first.w, second.w);
-    const int height = sideBySide ? std::max(first.h, second.h) : first.h + second.h;
+/// Whether `count` pixels from `pixels` are all `color`.
+bool allAre(const Uint32* pixels, int count, Uint32 color) {
+    return std::all_of(pixels, pixels + count, [color](Uint32 pixel) { return pixel == color; });
+}
+
+SdlTexture clearTexture(SDL_Renderer* renderer, int width, int height) {
     SdlTexture texture(
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height));
-    if (!texture) return texture;
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    const SDL_Rect places[] = {{0, 0, first.w, first.h},
-                               {sideBySide ? first.w : 0, sideBySide ? 0 : first.h, second.w, second.h}};
-    const SDL_Rect* from = &first;
-    for (const SDL_Rect& place : places) {
-        const auto* start = static_cast<const std::uint8_t*>(pixels.pixels) + from->y * pixels.pitch +
-                            from->x * static_cast<int>(sizeof(Uint32));
-        if (place.w > 0 && place.h > 0 &&
-            !DrawCalls::updatePixels(texture.get(), &place, start, pixels.pitch))
-            return {};
-        from = &second;
-    }
+    if (texture) SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
     return texture;
 }
 
-/// The one colour every pixel of `area` of `surface` holds, if they all hold one.
-std::optional<Color> plainColor(const SDL_Surface& surface, const ShapeCache::Area& area) {
-    if (area.width <= 0 || area.height <= 0) return std::nullopt;
-    const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + area.y * surface.pitch;
-    const Uint32 first = reinterpret_cast<const Uint32*>(row)[area.x];
-    for (int y = 0; y < area.height; ++y, row += surface.pitch) {
-        const auto* pixels = reinterpret_cast<const Uint32*>(row) + area.x;
-        if (!std::all_of(pixels, pixels + area.width, [first](Uint32 pixel) { return pixel == first; }))
-            return std::nullopt;
-    }
-    Uint8 r = 0, g = 0, b = 0, a = 0;
-    SDL_GetRGBA(first, surface.format, &r, &g, &b, &a);
-    return Color{r, g, b, a};
+/// Puts `area` of `band` (drawn for the rows from `firstRow` of the shape) at `to` in `texture`.
+bool upload(SDL_Texture* texture, const SDL_Surface& band, int firstRow, SDL_Rect area, SDL_Point to) {
+    if (area.w <= 0 || area.h <= 0) return true;
+    const SDL_Rect place{to.x, to.y, area.w, area.h};
+    const auto* start = static_cast<const std::uint8_t*>(band.pixels) +
+                        (area.y - firstRow + kKeptBandOverlap) * band.pitch +
+                        area.x * static_cast<int>(sizeof(Uint32));
+    return DrawCalls::updatePixels(texture, &place, start, band.pitch);
 }
 
 SDL_Vertex vertexAt(const Affine2& toScreen, Vec2 local, Color color, SDL_Texture* texture,
@@ -384,51 +367,96 @@ bool UiPainter::copyKeptShape(const Image& image, const UiFrame& frame, Color co
         const int margin = static_cast<int>(std::ceil(shadowReach * unit)) + 2;
         const int width = static_cast<int>(std::ceil(key.width)) + 2 * margin;
         const int height = static_cast<int>(std::ceil(key.height)) + 2 * margin;
-        SdlSurface pixels(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (!pixels) return false;
-        if (SdlRenderer offscreen{SDL_CreateSoftwareRenderer(pixels.get())}) {
-            SDL_SetRenderDrawBlendMode(offscreen.get(), SDL_BLENDMODE_BLEND);
-            const Affine2 local{toScreen.a,
-                                0.0f,
-                                0.0f,
-                                toScreen.d,
-                                static_cast<float>(margin) - toScreen.a * rect.min.x,
-                                static_cast<float>(margin) - toScreen.d * rect.max().y};
-            DrawCalls offscreenDraws(offscreen.get());
-            DrawCalls* screen = draws_;
-            draws_ = &offscreenDraws;
-            drawShape(image, {rect, local}, rect, Paint(color));
-            SDL_RenderFlush(offscreen.get());
-            draws_ = screen;
-        } else {
-            return false;
-        }
-        straightenAlpha(*pixels);
+        const Affine2 local{toScreen.a,
+                            0.0f,
+                            0.0f,
+                            toScreen.d,
+                            static_cast<float>(margin) - toScreen.a * rect.min.x,
+                            static_cast<float>(margin) - toScreen.d * rect.max().y};
+        SdlSurface band(SDL_CreateRGBSurfaceWithFormat(0, width, kKeptBandRows + 2 * kKeptBandOverlap, 32,
+                                                       SDL_PIXELFORMAT_ARGB8888));
+        if (!band) return false;
+        const UiFrame shape{rect, local};
         ShapeCache::Area core =
-            opaqueCore(*pixels, margin, {key.width, key.height}, style.shape, key.cornerRadius);
-        const std::optional<Color> coreColor = plainColor(*pixels, core);
-        if (!coreColor) core = {};
+            coreCandidate(margin, {key.width, key.height}, style.shape, key.cornerRadius, width, height);
         SdlTexture texture;
         SdlTexture sides;
+        Color coreColor;
         if (core.width > 0 && core.height > 0) {
-            // The middle is filled, never copied: only the rim is kept, which for a panel is a few percent of
-            // it.
-            const int right = core.x + core.width;
-            const int bottom = core.y + core.height;
-            texture = textureOfTwo(draws_->sdl(), *pixels, {0, 0, width, core.y},
-                                   {0, bottom, width, height - bottom}, false);
-            sides = textureOfTwo(draws_->sdl(), *pixels, {0, core.y, core.x, core.height},
-                                 {right, core.y, width - right, core.height}, true);
-            if (!sides) return false;
-        } else {
-            texture.reset(SDL_CreateTextureFromSurface(draws_->sdl(), pixels.get()));
+            if (!keepRim(image, shape, color, *band, {width, height}, core, texture, sides, coreColor))
+                core = {};
         }
-        if (!texture) return false;
-        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-        kept = &shapes_->keep(key, std::move(texture), width, height, margin, nullptr, core,
-                              coreColor.value_or(Color{}), std::move(sides));
+        if (core.width <= 0 || core.height <= 0) {
+            sides.reset();
+            texture = clearTexture(draws_->sdl(), width, height);
+            if (!texture) return false;
+            for (int firstRow = 0; firstRow < height; firstRow += kKeptBandRows) {
+                const int rows = std::min(kKeptBandRows, height - firstRow);
+                if (!drawBand(image, shape, color, *band, firstRow) ||
+                    !upload(texture.get(), *band, firstRow, {0, firstRow, width, rows}, {0, firstRow}))
+                    return false;
+            }
+        }
+        kept = &shapes_->keep(key, std::move(texture), width, height, margin, nullptr, core, coreColor,
+                              std::move(sides));
     }
     copyKept(*kept, origin);
+    return true;
+}
+
+bool UiPainter::drawBand(const Image& image, const UiFrame& shape, Color color, SDL_Surface& band,
+                         int firstRow) {
+    SDL_FillRect(&band, nullptr, 0);
+    SdlRenderer offscreen{SDL_CreateSoftwareRenderer(&band)};
+    if (!offscreen) return false;
+    SDL_SetRenderDrawBlendMode(offscreen.get(), SDL_BLENDMODE_BLEND);
+    Affine2 shifted = shape.toScreen;
+    shifted.ty -= static_cast<float>(firstRow - kKeptBandOverlap);
+    DrawCalls offscreenDraws(offscreen.get());
+    DrawCalls* screen = draws_;
+    draws_ = &offscreenDraws;
+    drawShape(image, {shape.rect, shifted}, shape.rect, Paint(color));
+    SDL_RenderFlush(offscreen.get());
+    draws_ = screen;
+    straightenAlpha(band);
+    return true;
+}
+
+bool UiPainter::keepRim(const Image& image, const UiFrame& shape, Color color, SDL_Surface& band,
+                        PixelSize size, const ShapeCache::Area& core, SdlTexture& texture, SdlTexture& sides,
+                        Color& coreColor) {
+    const int right = core.x + core.width;
+    const int bottom = core.y + core.height;
+    texture = clearTexture(draws_->sdl(), size.width, core.y + size.height - bottom);
+    sides = clearTexture(draws_->sdl(), core.x + size.width - right, core.height);
+    if (!texture || !sides) return false;
+    Uint32 plain = 0;
+    for (int firstRow = 0; firstRow < size.height; firstRow += kKeptBandRows) {
+        const int endRow = std::min(firstRow + kKeptBandRows, size.height);
+        if (!drawBand(image, shape, color, band, firstRow)) return false;
+        // The middle must be one opaque colour throughout to be filled rather than copied.
+        for (int y = std::max(firstRow, core.y); y < std::min(endRow, bottom); ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(band.pixels) +
+                                                              (y - firstRow + kKeptBandOverlap) * band.pitch);
+            if (y == core.y) plain = row[core.x];
+            if (plain >> 24 != 0xFF || !allAre(row + core.x, core.width, plain)) return false;
+        }
+        const auto rows = [&](int from, int to) { return SDL_Rect{0, from, 0, std::max(0, to - from)}; };
+        SDL_Rect above = rows(firstRow, std::min(endRow, core.y));
+        SDL_Rect below = rows(std::max(firstRow, bottom), endRow);
+        SDL_Rect beside = rows(std::max(firstRow, core.y), std::min(endRow, bottom));
+        above.w = below.w = size.width;
+        const bool uploaded =
+            upload(texture.get(), band, firstRow, above, {0, above.y}) &&
+            upload(texture.get(), band, firstRow, below, {0, core.y + below.y - bottom}) &&
+            upload(sides.get(), band, firstRow, {0, beside.y, core.x, beside.h}, {0, beside.y - core.y}) &&
+            upload(sides.get(), band, firstRow, {right, beside.y, size.width - right, beside.h},
+                   {core.x, beside.y - core.y});
+        if (!uploaded) return false;
+    }
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(plain, band.format, &r, &g, &b, &a);
+    coreColor = {r, g, b, a};
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/ShapeGeometry.h"
 #include "engine/ui/UiFrame.h"
 
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -84,6 +85,13 @@ class UiPainter {
     SdlTexture drawIntoClearTexture(int width, int height);
     /// Copies a kept shape whose rect's top left corner lands on `origin`, in screen pixels.
     void copyKept(const ShapeCache::Entry& kept, Vec2 origin);
+    /// Draws the band of rows from `firstRow` of a shape to be kept into `band`, cleared first, its alpha
+    /// straight.
+    bool drawBand(const Image& image, const UiFrame& shape, Color color, SDL_Surface& band, int firstRow);
+    /// Makes the rim textures of a shape band by band, checking that `core` is one opaque colour, which it
+    /// gives; false when it is not or a texture cannot be made.
+    bool keepRim(const Image& image, const UiFrame& shape, Color color, SDL_Surface& band, PixelSize size,
+                 const ShapeCache::Area& core, SdlTexture& texture, SdlTexture& sides, Color& coreColor);
     /// Copies a picture mapped onto a rounded shape or an ellipse from the shape cache, keeping it there
     /// first if it holds still; false when it is not kept (yet), the frame is not upright, the shape has a
     /// shadow, an outline or a partial fill, or the renderer cannot draw into a texture.
