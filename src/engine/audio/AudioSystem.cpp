@@ -121,9 +121,11 @@ void AudioSystem::start(int channel, const ClipHandle& clip, bool loop, float vo
     const auto index = static_cast<std::size_t>(channel);
     // The sound it replaces is let go only once the lock is released, when the mixer no longer reads it.
     const ClipHandle previous = std::exchange(channelClips_.at(index), clip);
+    // A clip's samples may still be in the making: the device's thread must not wait for them.
+    const std::vector<std::int16_t>& samples = clip->samples();
     const DeviceLock lock(device_);
     mixer_.setVolume(index, volume);
-    mixer_.play(index, clip->samples(), loop);
+    mixer_.play(index, samples, loop);
 }
 
 void AudioSystem::halt(int channel) {

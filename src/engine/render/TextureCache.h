@@ -89,7 +89,7 @@ class TextureCache {
 
     /// Keeps SVG rasters in `folder` too, and takes them from there rather than rasterising again.
     void keepRastersIn(std::filesystem::path folder);
-    /// AtOnce unless set; builds without threads always make them at once.
+    /// AtOnce unless set.
     void makeLargeArt(LargeArt when) { largeArt_ = when; }
     /// Large pictures being made off the main thread.
     std::size_t largeArtPending() const;
