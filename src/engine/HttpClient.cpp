@@ -59,6 +59,8 @@ std::unique_ptr<HttpRequest> HttpClient::start(const HttpRequestSpec& spec, cons
     return request;
 }
 
+void HttpClient::loadLibraryNow() { curlLoaded().wait(); }
+
 bool HttpClient::curlReady() {
     return curlLoaded().wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }

@@ -74,6 +74,12 @@ class HttpClient {
         return get(HttpRequestSpec{url, headers});
     }
 
+#ifndef __EMSCRIPTEN__
+    /// Loads libcurl now, waiting for it, rather than beside the first request's frames: for a caller whose
+    /// frames run faster than real time, so that its first requests do not wait for the library a
+    /// varying number of frames.
+    static void loadLibraryNow();
+#endif
     /// Advances every request in flight and completes those that finished. Never blocks.
     void poll();
     /// Requests started and not yet done.

@@ -5,6 +5,7 @@
 
 #include "engine/AssetPaths.h"
 #include "engine/GameObject.h"
+#include "engine/HttpClient.h"
 #include "engine/platform/DebugLog.h"
 #include "engine/platform/LinkOpener.h"
 #include "engine/render/ArtManifest.h"
@@ -35,6 +36,9 @@ void GameSceneFixture::start(int sceneIndex, int screenWidth, int screenHeight, 
     engine->attachRenderer(engine::Renderer::headless(
         {screenWidth, screenHeight},
         engine::ArtManifest::load(engine::assetPath("art/manifest.toml"), engine->log()), engine->log()));
+    // The frames here run faster than real time: requests the scene makes at once go out in its first
+    // frames, whatever the time libcurl takes to load.
+    engine::HttpClient::loadLibraryNow();
     registerScenes(*engine, settings);
     openFirstScene(*engine, sceneIndex);
 }
